@@ -1,0 +1,39 @@
+#pragma once
+// The build settings: one component in the "init" scene whose fields the scene document sets.
+// The package reads and the asset loader consult it; scripts read its fields.
+//
+// Made like any scene component:
+//   auto* go = engine::GameObject::Create("BuilderHelper");
+//   BuilderHelper* settings = go->AddComponent<BuilderHelper>();  // registers itself
+//   settings->openDebug = true;
+#include <functional>
+#include <string>
+
+#include "core/singleton/scene_singleton.h"
+#include "engine/object/ref.h"
+
+namespace engine {
+class Sprite;
+}
+
+class BuilderHelper : public Quill::ExistedSceneSinglton<BuilderHelper> {
+ public:
+  engine::Ref<engine::Sprite> logoSprite;
+  bool supportLoginBGSprite = true;
+  engine::Ref<engine::Sprite> loginBGSprite;
+  int Index = 0;
+  int appID = 1;
+  bool openDebug = false;
+  bool openLog = false;
+  bool SkipBattle = false;
+  bool skipPrelude = false;
+  bool skipGuider = false;
+  bool InvalidSDK = false;
+  std::string version = "1.0.0.1";
+  bool isLoginSDKShare = false;
+  std::string sharePlatforms;
+  bool EditorLoadBundle = false;
+  std::string ABHeadInfo;
+  // Held for the scripts; the host never calls it.
+  std::function<void()> OnInited;
+};

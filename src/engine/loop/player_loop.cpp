@@ -1,0 +1,192 @@
+#include "engine/loop/player_loop.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "engine/app/application.h"
+#include "engine/loop/main_thread.h"
+#include "engine/loop/routine.h"
+#include "engine/loop/time.h"
+#include "engine/object/behaviour.h"
+#include "engine/scene/scene_manager.h"
+
+namespace engine {
+namespace {
+
+struct Hook {
+  int id;
+  PlayerLoop::Phase phase;
+  std::function<void()> run;
+};
+
+struct LoopState {
+  // Behaviours that are active and enabled, in the order they were enabled. Leaving the list
+  // leaves a hole that is closed between phases, so a phase never skips or repeats anyone.
+  std::vector<Behaviour*> behaviours;
+  std::size_t holes = 0;
+  std::vector<Ref<Behaviour>> startQueue;
+  std::vector<Hook> hooks;
+  int nextHookId = 1;
+};
+
+LoopState& L() {
+  static LoopState state;
+  return state;
+}
+
+void RunHooks(PlayerLoop::Phase phase) {
+  auto& hooks = L().hooks;
+  for (std::size_t i = 0; i < hooks.size(); ++i)
+    if (hooks[i].phase == phase && hooks[i].run) {
+      auto run = hooks[i].run;  // a hook may remove itself
+      run();
+    }
+}
+
+}  // namespace
+
+struct LoopAccess {
+  static void Compact() {
+    LoopState& l = L();
+    if (l.holes == 0) return;
+    std::erase(l.behaviours, nullptr);
+    for (std::size_t i = 0; i < l.behaviours.size(); ++i)
+      l.behaviours[i]->loopSlot_ = static_cast<std::uint32_t>(i + 1);
+    l.holes = 0;
+  }
+
+  static void RunStarts() {
+    LoopState& l = L();
+    while (!l.startQueue.empty()) {
+      auto queue = std::move(l.startQueue);
+      l.startQueue.clear();
+      for (const auto& ref : queue) {
+        Behaviour* b = ref.get();
+        // Disabled again before its turn: it starts when next enabled.
+        if (!b || b->started_ || b->loopSlot_ == 0) continue;
+        b->started_ = true;
+        b->Start();
+      }
+    }
+  }
+
+  template <class F>
+  static void ForEachStarted(F call) {
+    LoopState& l = L();
+    // Behaviours enabled during the phase wait for the next one.
+    for (std::size_t i = 0, n = l.behaviours.size(); i < n; ++i) {
+      Behaviour* b = l.behaviours[i];
+      if (b && b->started_) call(b);
+    }
+    Compact();
+  }
+};
+
+void PlayerLoop::Register(Behaviour* b) {
+  if (b->loopSlot_ != 0) return;
+  LoopState& l = L();
+  l.behaviours.push_back(b);
+  b->loopSlot_ = static_cast<std::uint32_t>(l.behaviours.size());
+  if (!b->started_) l.startQueue.emplace_back(b);
+}
+
+void PlayerLoop::Unregister(Behaviour* b) {
+  if (b->loopSlot_ == 0) return;
+  LoopState& l = L();
+  l.behaviours[b->loopSlot_ - 1] = nullptr;
+  b->loopSlot_ = 0;
+  ++l.holes;
+}
+
+std::size_t PlayerLoop::behaviourCount() { return L().behaviours.size() - L().holes; }
+
+void PlayerLoop::Frame(double dt, double realDt) {
+  Time::State& s = Time::s_;
+  Application::SetPlaying(true);
+  ++s.frameCount;
+  s.unscaledDeltaTime = dt;
+  s.unscaledTime += dt;
+  s.realtime += realDt;
+  s.deltaTime = std::min(dt, s.maximumDeltaTime) * s.timeScale;
+  s.time += s.deltaTime;
+
+  MainThread::Drain();
+  RunHooks(Phase::Poll);
+
+  LoopAccess::RunStarts();
+  s.accumulator += s.deltaTime;
+  // A small tolerance keeps 0.1 s from giving four steps of 0.02 after rounding.
+  while (s.accumulator + 1e-9 >= s.fixedDeltaTime) {
+    s.accumulator -= s.fixedDeltaTime;
+    s.fixedTime += s.fixedDeltaTime;
+    ++s.fixedStepCount;
+    s.inFixedStep = true;
+    LoopAccess::ForEachStarted([](Behaviour* b) { b->FixedUpdate(); });
+    Routines::Resume(true);
+    s.inFixedStep = false;
+  }
+  if (s.accumulator < 0) s.accumulator = 0;
+
+  LoopAccess::RunStarts();
+  LoopAccess::ForEachStarted([](Behaviour* b) { b->Update(); });
+  Routines::Resume(false);
+  LoopAccess::ForEachStarted([](Behaviour* b) { b->LateUpdate(); });
+  RunHooks(Phase::LateUpdate);
+  RunHooks(Phase::Render);
+  DestroyQueue::Flush();
+  SceneManager::Update();
+  LoopAccess::Compact();
+}
+
+void PlayerLoop::Tick(double dt) { Frame(dt, dt); }
+
+int PlayerLoop::Run(const RunOptions& options) {
+  using Clock = std::chrono::steady_clock;
+  int frames = 0;
+  Clock::time_point deadline = Clock::now();
+  Clock::time_point last = deadline;
+  while (!Application::quitRequested() && (options.maxFrames < 0 || frames < options.maxFrames)) {
+    int fps = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : options.fps;
+    double period = 1.0 / std::max(fps, 1);
+    if (options.unthrottled) {
+      Frame(period, period);
+    } else {
+      Clock::time_point now = Clock::now();
+      double dt = frames == 0 ? period : std::chrono::duration<double>(now - last).count();
+      last = now;
+      Frame(dt, dt);
+      deadline += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(period));
+      now = Clock::now();
+      // After a long stall the pace starts again from now instead of racing to catch up.
+      if (deadline < now - std::chrono::milliseconds(100)) deadline = now;
+      std::this_thread::sleep_until(deadline);
+    }
+    ++frames;
+  }
+  return frames;
+}
+
+int PlayerLoop::AddHook(Phase phase, std::function<void()> hook) {
+  int id = L().nextHookId++;
+  L().hooks.push_back({id, phase, std::move(hook)});
+  return id;
+}
+
+void PlayerLoop::RemoveHook(int id) {
+  std::erase_if(L().hooks, [id](const Hook& h) { return h.id == id; });
+}
+
+void PlayerLoop::Reset() {
+  Application::SetPlaying(false);
+  DestroyQueue::Flush();
+  SceneManager::Reset();
+  Routines::Clear();
+  LoopState& l = L();
+  l.startQueue.clear();
+  LoopAccess::Compact();
+  Time::s_ = {};
+  Application::ResetQuit();
+}
+
+}  // namespace engine

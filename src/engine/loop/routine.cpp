@@ -1,0 +1,136 @@
+#include "engine/loop/routine.h"
+
+#include <algorithm>
+
+#include "engine/log/log.h"
+#include "engine/loop/time.h"
+#include "engine/object/behaviour.h"
+#include "engine/object/game_object.h"
+
+namespace engine {
+namespace {
+
+std::vector<std::shared_ptr<RoutineState>>& All() {
+  static std::vector<std::shared_ptr<RoutineState>> all;
+  return all;
+}
+
+void ResumeNow(RoutineState& s) {
+  s.wait = WaitKind::None;
+  s.condition = {};
+  s.running = true;
+  s.leaf.resume();
+  s.running = false;
+  if (s.stopRequested) Routines::Stop(s);
+}
+
+bool Due(const RoutineState& s, bool fixed) {
+  if (fixed) return s.wait == WaitKind::FixedStep && Time::fixedStepCount() > s.frame;
+  if (Time::frameCount() <= s.frame) return false;
+  switch (s.wait) {
+    case WaitKind::NextFrame: return true;
+    case WaitKind::Seconds: return Time::time() >= s.until;
+    case WaitKind::RealSeconds: return Time::realtimeSinceStartup() >= s.until;
+    case WaitKind::Condition: return s.condition();
+    default: return false;
+  }
+}
+
+}  // namespace
+
+std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(Handle self) noexcept {
+  promise_type& p = self.promise();
+  RoutineState* s = p.state;
+  if (p.continuation && s && !s->stopRequested) {
+    s->leaf = p.continuation;
+    s->wait = WaitKind::None;
+    return p.continuation;
+  }
+  if (s && !p.continuation) s->finished = true;
+  return std::noop_coroutine();
+}
+
+void Routine::promise_type::unhandled_exception() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    Debug::LogError(std::string("Routine failed: ") + e.what());
+  } catch (...) {
+    Debug::LogError("Routine failed with an unknown error");
+  }
+  if (state) state->stopRequested = true;
+}
+
+RoutineState::~RoutineState() {
+  if (top) top.destroy();
+}
+
+bool RoutineHandle::isDone() const {
+  auto s = state_.lock();
+  return !s || s->finished;
+}
+
+void detail::SetWait(RoutineState* s, WaitKind kind, double amount, std::function<bool()> condition) {
+  if (!s) return;
+  s->wait = kind;
+  s->condition = std::move(condition);
+  s->frame = kind == WaitKind::FixedStep ? static_cast<int>(Time::fixedStepCount()) : Time::frameCount();
+  if (kind == WaitKind::Seconds) s->until = Time::time() + amount;
+  if (kind == WaitKind::RealSeconds) s->until = Time::realtimeSinceStartup() + amount;
+}
+
+RoutineHandle Routines::Start(Behaviour* owner, Routine routine) {
+  if (!routine) return {};
+  if (!owner || owner->destroyed() || !owner->gameObject()->activeInHierarchy()) {
+    Debug::LogError("Coroutine couldn't be started because the the game object '" +
+                    (owner ? owner->gameObject()->name() : std::string()) + "' is inactive!");
+    return {};
+  }
+  auto state = std::make_shared<RoutineState>();
+  state->top = state->leaf = routine.release();
+  state->top.promise().state = state.get();
+  state->owner = owner;
+  All().push_back(state);
+  owner->AdoptRoutine(state);
+  ResumeNow(*state);
+  return RoutineHandle(state);
+}
+
+void Routines::Stop(RoutineState& s) {
+  if (s.running) {
+    s.stopRequested = true;
+    return;
+  }
+  s.finished = true;
+  s.condition = {};
+  if (s.top) std::exchange(s.top, {}).destroy();
+  s.leaf = {};
+}
+
+void Routines::Resume(bool fixed) {
+  auto& all = All();
+  bool anyFinished = false;
+  // Routines started while resuming are appended; they already ran up to their first wait.
+  for (std::size_t i = 0, n = all.size(); i < n; ++i) {
+    RoutineState& s = *all[i];
+    if (!s.finished && Due(s, fixed)) {
+      if (!s.owner) {
+        Stop(s);
+      } else {
+        ResumeNow(s);
+      }
+    }
+    anyFinished |= s.finished;
+  }
+  if (anyFinished) std::erase_if(all, [](const auto& s) { return s->finished; });
+}
+
+std::size_t Routines::count() { return All().size(); }
+
+void Routines::Clear() {
+  auto all = std::move(All());
+  All().clear();
+  for (auto& s : all) Stop(*s);
+}
+
+}  // namespace engine

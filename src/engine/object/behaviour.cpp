@@ -1,0 +1,93 @@
+#include "engine/object/behaviour.h"
+
+#include <algorithm>
+
+#include "engine/loop/player_loop.h"
+#include "engine/object/game_object.h"
+#include "engine/object/ref.h"
+
+namespace engine {
+
+Behaviour::~Behaviour() {
+  PlayerLoop::Unregister(this);
+  StopAllCoroutines();
+}
+
+bool Behaviour::isActiveAndEnabled() const {
+  return enabled_ && !destroyed() && gameObject()->activeInHierarchy();
+}
+
+void Behaviour::SetEnabled(bool enabled) {
+  if (enabled_ == enabled || destroyed()) return;
+  enabled_ = enabled;
+  if (!gameObject()->activeInHierarchy()) return;
+  if (enabled) {
+    Enable();
+  } else {
+    Disable();
+  }
+}
+
+void Behaviour::OnHierarchyActivated() {
+  if (!awoken_) {
+    awoken_ = true;
+    Ref<Behaviour> self(this);
+    Awake();
+    // Awake may deactivate the object or destroy this behaviour, even at once.
+    if (!self || destroyed() || !gameObject()->activeInHierarchy()) return;
+  }
+  if (enabled_ && !enableCalled_) Enable();
+}
+
+void Behaviour::OnHierarchyDeactivated() {
+  if (enableCalled_) Disable();
+  // A deactivated object keeps no routines running, as scripts expect.
+  StopAllCoroutines();
+}
+
+void Behaviour::Enable() {
+  enableCalled_ = true;
+  PlayerLoop::Register(this);
+  OnEnable();
+}
+
+void Behaviour::Disable() {
+  enableCalled_ = false;
+  PlayerLoop::Unregister(this);
+  OnDisable();
+}
+
+void Behaviour::TearDown() {
+  if (enableCalled_) Disable();
+  StopAllCoroutines();
+  if (awoken_) OnDestroy();
+  // OnDestroy may start routines of its own; none outlives the behaviour.
+  StopAllCoroutines();
+}
+
+RoutineHandle Behaviour::StartCoroutine(Routine routine) {
+  return Routines::Start(this, std::move(routine));
+}
+
+void Behaviour::StopCoroutine(const RoutineHandle& handle) {
+  if (auto state = handle.lock(); state && state->owner.get() == this) Routines::Stop(*state);
+}
+
+void Behaviour::StopAllCoroutines() {
+  auto routines = std::move(routines_);
+  routines_.clear();
+  for (auto& weak : routines)
+    if (auto state = weak.lock()) Routines::Stop(*state);
+}
+
+void Behaviour::AdoptRoutine(const std::shared_ptr<RoutineState>& state) {
+  // Forget routines that ended so the list stays as long as what runs.
+  if (routines_.size() >= 8)
+    std::erase_if(routines_, [](const auto& w) {
+      auto s = w.lock();
+      return !s || s->finished;
+    });
+  routines_.push_back(state);
+}
+
+}  // namespace engine

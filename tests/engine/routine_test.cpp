@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/log/log.h"
+#include "engine/loop/async_operation.h"
+#include "engine/loop/routine.h"
+#include "engine/loop/time.h"
+#include "engine/object/behaviour.h"
+#include "engine/object/game_object.h"
+#include "support/world.h"
+
+namespace engine {
+namespace {
+
+class Host : public Behaviour {};
+
+class Routines_ : public quill::test::WorldTest {
+ protected:
+  Host* host = nullptr;
+  void SetUp() override {
+    WorldTest::SetUp();
+    host = GameObject::Create("host")->AddComponent<Host>();
+  }
+
+ public:
+  std::vector<std::string> trace;
+  // The frame in which each mark was reached.
+  void Mark(const std::string& what) { trace.push_back(what + "@" + std::to_string(Time::frameCount())); }
+};
+
+Routine Inner(Routines_* t) {
+  t->Mark("inner");
+  co_await NextFrame{};
+  t->Mark("inner-end");
+}
+
+TEST_F(Routines_, EachWaitResumesWhenItsConditionHolds) {
+  bool flag = false;
+  auto request = std::make_shared<AsyncOperation>();
+  auto routine = [&]() -> Routine {
+    Mark("start");
+    co_await NextFrame{};
+    Mark("next");
+    co_await WaitForSeconds(0.1);  // scaled
+    Mark("seconds");
+    co_await WaitUntil([&] { return flag; });
+    Mark("until");
+    co_await WaitForDone(request);
+    Mark("done");
+    co_await Inner(this);
+    Mark("after-inner");
+    co_await WaitForFixedUpdate{};
+    Mark("fixed");
+  };
+  RoutineHandle handle = host->StartCoroutine(routine());
+  EXPECT_EQ(trace, (std::vector<std::string>{"start@0"}));
+  for (int i = 0; i < 10; ++i) PlayerLoop::Tick(0.025);  // frames 1..10, t = 0.25
+  flag = true;
+  PlayerLoop::Tick(0.025);  // 11
+  request->Complete();
+  for (int i = 0; i < 4; ++i) PlayerLoop::Tick(0.025);  // 12..15
+  EXPECT_EQ(trace, (std::vector<std::string>{"start@0", "next@1", "seconds@5", "until@11", "done@12",
+                                             "inner@12", "inner-end@13", "after-inner@13", "fixed@14"}));
+  EXPECT_TRUE(handle.isDone());
+}
+
+TEST_F(Routines_, RealtimeWaitsIgnoreTheTimeScale) {
+  Time::SetTimeScale(0);
+  bool scaled = false, real = false;
+  // A coroutine lambda keeps its captures in the lambda object, so it must outlive the routine.
+  auto scaledWait = [&]() -> Routine {
+    co_await WaitForSeconds(0.05);
+    scaled = true;
+  };
+  auto realWait = [&]() -> Routine {
+    co_await WaitForSecondsRealtime(0.05);
+    real = true;
+  };
+  host->StartCoroutine(scaledWait());
+  host->StartCoroutine(realWait());
+  Frames(10);
+  EXPECT_TRUE(real);
+  EXPECT_FALSE(scaled);
+}
+
+TEST_F(Routines_, StopOneOrAllOrByDestroyingOrDeactivatingTheOwner) {
+  int ticks[3] = {0, 0, 0};
+  auto counter = [&](int i) -> Routine {
+    for (;;) {
+      ++ticks[i];
+      co_await NextFrame{};
+    }
+  };
+  RoutineHandle first = host->StartCoroutine(counter(0));
+  host->StartCoroutine(counter(1));
+  Frames(2);
+  host->StopCoroutine(first);
+  Frames(2);
+  EXPECT_EQ(ticks[0], 3);
+  EXPECT_EQ(ticks[1], 5);
+  host->StopAllCoroutines();
+  Frames(1);
+  EXPECT_EQ(ticks[1], 5);
+
+  host->StartCoroutine(counter(2));
+  host->gameObject()->SetActive(false);
+  Frames(2);
+  host->gameObject()->SetActive(true);
+  Frames(2);
+  EXPECT_EQ(ticks[2], 1);
+
+  host->StartCoroutine(counter(2));
+  Object::DestroyImmediate(host->gameObject());
+  Frames(2);
+  EXPECT_EQ(ticks[2], 2);
+  EXPECT_EQ(Routines::count(), 0u);
+}
+
+TEST_F(Routines_, ARoutineMayDestroyItsOwnObject) {
+  bool after = false;
+  auto selfDestroy = [&]() -> Routine {
+    co_await NextFrame{};
+    Object::DestroyImmediate(host->gameObject());
+    co_await NextFrame{};
+    after = true;
+  };
+  host->StartCoroutine(selfDestroy());
+  Frames(3);
+  EXPECT_FALSE(after);
+  EXPECT_EQ(Routines::count(), 0u);
+}
+
+TEST_F(Routines_, StartingOnAnInactiveObjectIsRefusedWithTheEngineText) {
+  LogCapture log;
+  host->gameObject()->SetActive(false);
+  RoutineHandle h = host->StartCoroutine([]() -> Routine { co_return; }());
+  EXPECT_TRUE(h.isDone());
+  EXPECT_TRUE(log.Has(LogLevel::Error,
+                      "Coroutine couldn't be started because the the game object 'host' is inactive!"));
+}
+
+TEST_F(Routines_, AnExceptionEndsTheRoutineWithAnErrorLine) {
+  LogCapture log;
+  RoutineHandle h = host->StartCoroutine([]() -> Routine {
+    co_await NextFrame{};
+    throw std::runtime_error("boom");
+  }());
+  Frames(2);
+  EXPECT_TRUE(h.isDone());
+  EXPECT_TRUE(log.Has(LogLevel::Error, "boom"));
+}
+
+}  // namespace
+}  // namespace engine
