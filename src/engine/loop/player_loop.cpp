@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/app/application.h"
+#include "engine/asset/asset.h"
 #include "engine/loop/main_thread.h"
 #include "engine/loop/routine.h"
 #include "engine/loop/time.h"
@@ -182,6 +183,7 @@ void PlayerLoop::Reset() {
   DestroyQueue::Flush();
   SceneManager::Reset();
   Routines::Clear();
+  RuntimeAssets().Clear();
   LoopState& l = L();
   l.startQueue.clear();
   LoopAccess::Compact();

@@ -35,7 +35,8 @@ class PlayerLoop {
   static int AddHook(Phase phase, std::function<void()> hook);
   static void RemoveHook(int id);
 
-  // A fresh world for tests and restarts: every scene and routine destroyed, clocks at zero.
+  // A fresh world for tests and restarts: every scene, routine and run-time asset destroyed,
+  // clocks at zero.
   static void Reset();
 
   static std::size_t behaviourCount();
