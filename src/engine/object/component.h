@@ -7,6 +7,7 @@
 
 namespace engine {
 
+class Fields;
 class GameObject;
 class Transform;
 
@@ -17,6 +18,9 @@ class Component : public Object {
 
   template <class T>
   T* GetComponent() const;
+
+  // The fields an object document saves and restores (see engine/doc/fields.h).
+  virtual void Transfer(Fields& fields) {}
 
  protected:
   Component() = default;

@@ -1,5 +1,7 @@
 #include "engine/object/rect_transform.h"
 
+#include "engine/doc/fields.h"
+
 namespace engine {
 
 Rect RectTransform::ParentRect() const {
@@ -46,6 +48,16 @@ std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
   Matrix4x4 m = localToWorldMatrix();
   for (auto& c : corners) c = m.MultiplyPoint(c);
   return corners;
+}
+
+void RectTransform::Transfer(Fields& f) {
+  f.Field("anchorMin", anchorMin_);
+  f.Field("anchorMax", anchorMax_);
+  f.Field("pivot", pivot_);
+  f.Field("anchoredPosition", anchoredPosition_);
+  f.Field("sizeDelta", sizeDelta_);
+  f.Field("z", z_);
+  TransferRotationAndScale(f);
 }
 
 }  // namespace engine

@@ -37,6 +37,8 @@ class RectTransform final : public Transform {
   std::array<Vector3, 4> GetWorldCorners() const;
   std::array<Vector3, 4> GetLocalCorners() const;
 
+  void Transfer(Fields& fields) override;
+
  private:
   Rect ParentRect() const;
   Vector2 AnchorReference() const;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/doc/fields.h"
 #include "engine/log/log.h"
 #include "engine/object/game_object.h"
 
@@ -92,6 +93,18 @@ void Transform::CopyPlacementFrom(const Transform& other) {
   localPosition_ = other.localPosition();
   localRotation_ = other.localRotation_;
   localScale_ = other.localScale_;
+}
+
+void Transform::Transfer(Fields& f) {
+  Vector3 p = localPosition();
+  f.Field("localPosition", p);
+  if (f.reading()) SetLocalPosition(p);
+  TransferRotationAndScale(f);
+}
+
+void Transform::TransferRotationAndScale(Fields& f) {
+  f.Field("localRotation", localRotation_);
+  f.Field("localScale", localScale_);
 }
 
 bool Transform::RefusesDestroy() const {

@@ -56,8 +56,11 @@ class Transform : public Component {
 
   void CopyPlacementFrom(const Transform& other);
 
+  void Transfer(Fields& fields) override;
+
  protected:
   bool RefusesDestroy() const override;
+  void TransferRotationAndScale(Fields& fields);
 
  private:
   Vector3 localPosition_;

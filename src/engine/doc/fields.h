@@ -1,0 +1,155 @@
+#pragma once
+// One function describes a component's saved fields in both directions:
+//
+//   void Launcher::Transfer(engine::Fields& f) {
+//     f.Field("waitTime", waitTime);
+//     f.Field("launcherImg", launcherImg);   // a Ref<Image>: a reference inside the document
+//   }
+//
+// Writing stores every field; reading sets the fields present and leaves the others at their
+// defaults. A value of the wrong kind is logged and skipped, never half-applied.
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/math/color.h"
+#include "engine/math/quaternion.h"
+#include "engine/math/rect.h"
+#include "engine/math/vector.h"
+#include "engine/object/ref.h"
+
+namespace engine {
+
+using Json = nlohmann::ordered_json;
+
+// How references are written and found again while one document is written or read.
+class DocumentContext {
+ public:
+  // Finds an asset by its reference object ({"asset": name, ...}); null when unknown.
+  using AssetResolver = std::function<Object*(const Json& reference)>;
+
+  // Writing: local ids of the objects inside the document.
+  int LocalId(const Object* object) const;
+  void SetLocalId(const Object* object, int id);
+  // Reading: the object made for a local id.
+  Object* ByLocalId(int id) const;
+  void Bind(int id, Object* object);
+
+  AssetResolver assets;
+  // Writing: the reference object of an asset ({"asset": name, ...}), or null.
+  std::function<Json(const Object*)> assetNames;
+  // Objects outside the document are written by handle: only for copies made in memory.
+  bool allowHandles = false;
+  std::string documentName;
+  int errors = 0;
+  void Error(const std::string& what);
+
+ private:
+  std::unordered_map<const Object*, int> localIds_;
+  std::unordered_map<int, ObjectId> objects_;
+};
+
+class Fields {
+ public:
+  Fields(Json& node, DocumentContext& context, bool reading)
+      : node_(node), context_(context), reading_(reading) {}
+  bool reading() const { return reading_; }
+
+  template <class T>
+  void Field(const char* name, T& value) {
+    if (!reading_) {
+      node_[name] = Write(value);
+      return;
+    }
+    auto it = node_.find(name);
+    if (it == node_.end()) return;
+    T parsed = value;
+    if (Read(*it, parsed)) {
+      value = std::move(parsed);
+    } else {
+      context_.Error(std::string("field '") + name + "' has a value of the wrong kind");
+    }
+  }
+
+ private:
+  Json Write(bool v) { return v; }
+  Json Write(int v) { return v; }
+  Json Write(std::int64_t v) { return v; }
+  Json Write(float v) { return v; }
+  Json Write(double v) { return v; }
+  Json Write(const std::string& v) { return v; }
+  Json Write(const Vector2& v) { return Json::array({v.x, v.y}); }
+  Json Write(const Vector3& v) { return Json::array({v.x, v.y, v.z}); }
+  Json Write(const Vector4& v) { return Json::array({v.x, v.y, v.z, v.w}); }
+  Json Write(const Quaternion& q) { return Json::array({q.x, q.y, q.z, q.w}); }
+  Json Write(const Color& c) { return Json::array({c.r, c.g, c.b, c.a}); }
+  Json Write(const Rect& r) { return Json::array({r.x, r.y, r.width, r.height}); }
+  template <class E>
+    requires std::is_enum_v<E>
+  Json Write(E e) {
+    return static_cast<std::int64_t>(e);
+  }
+  template <class T>
+  Json Write(const std::vector<T>& list) {
+    Json out = Json::array();
+    for (const auto& item : list) out.push_back(Write(item));
+    return out;
+  }
+  template <class T>
+  Json Write(const Ref<T>& ref) {
+    return WriteReference(ref.get());
+  }
+  Json WriteReference(const Object* object);
+
+  bool Read(const Json& j, bool& v);
+  bool Read(const Json& j, int& v);
+  bool Read(const Json& j, std::int64_t& v);
+  bool Read(const Json& j, float& v);
+  bool Read(const Json& j, double& v);
+  bool Read(const Json& j, std::string& v);
+  bool Read(const Json& j, Vector2& v);
+  bool Read(const Json& j, Vector3& v);
+  bool Read(const Json& j, Vector4& v);
+  bool Read(const Json& j, Quaternion& q);
+  bool Read(const Json& j, Color& c);
+  bool Read(const Json& j, Rect& r);
+  template <class E>
+    requires std::is_enum_v<E>
+  bool Read(const Json& j, E& e) {
+    std::int64_t n;
+    if (!Read(j, n)) return false;
+    e = static_cast<E>(n);
+    return true;
+  }
+  template <class T>
+  bool Read(const Json& j, std::vector<T>& list) {
+    if (!j.is_array()) return false;
+    std::vector<T> out(j.size());
+    for (std::size_t i = 0; i < j.size(); ++i)
+      if (!Read(j[i], out[i])) return false;
+    list = std::move(out);
+    return true;
+  }
+  template <class T>
+  bool Read(const Json& j, Ref<T>& ref) {
+    Object* object = nullptr;
+    if (!ReadReference(j, object)) return false;
+    T* typed = dynamic_cast<T*>(object);
+    if (object && !typed) return false;
+    ref = typed;
+    return true;
+  }
+  bool ReadReference(const Json& j, Object*& object);
+  bool ReadFloats(const Json& j, float* out, std::size_t count);
+
+  Json& node_;
+  DocumentContext& context_;
+  bool reading_;
+};
+
+}  // namespace engine
