@@ -1,0 +1,36 @@
+#pragma once
+// A four-part version number (major, minor, build, revision), the way resource sets, the app
+// package and the content server identify their content.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+class Version {
+ public:
+  using SeriesArray = std::array<std::int32_t, 4>;
+
+  Version() = default;
+  Version(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d);
+  // Takes the first four numbers; throws std::invalid_argument when there are fewer.
+  explicit Version(std::span<const std::int32_t> series);
+  // Dotted text; see Quill::ParseInt32 for the rule each piece is read with.
+  explicit Version(std::string_view text);
+
+  // The numbers themselves, not a copy: changing them changes the version.
+  SeriesArray& Series() { return m_Series; }
+  const SeriesArray& Series() const { return m_Series; }
+
+  std::string Name() const;
+  std::string ToString() const { return Name(); }
+
+  bool Same(const Version* version) const;
+  // Greater than or equal, so an equal version is also "larger".
+  bool Larger(const Version& version) const;
+
+  friend bool operator==(const Version&, const Version&) = default;
+
+ private:
+  SeriesArray m_Series{};
+};
