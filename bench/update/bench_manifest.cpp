@@ -1,0 +1,194 @@
+// Manifest difference and text forms at the size of a real resource set (20,000 files), each
+// against a baseline measured in the same run:
+//   - MakeDifference against the straightforward pairwise comparison it replaces;
+//   - reading and writing the manifest text against nlohmann-json's own parse and dump.
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "update/manifest/game_utility.h"
+
+namespace {
+
+constexpr int kFiles = 20000;
+constexpr int kExtras = 2000;  // of the 20,000
+
+std::string Digest(int file, int revision) {
+  return fmt::format("{:08x}{:08x}{:016x}", file * 2654435761u, revision, file * 40503ull);
+}
+
+SRCEntry File(int file, int revision) {
+  return SRCEntry{fmt::format("assets/abresources/ui/panel{:03d}/sprite_{:05d}", file % 311, file),
+                  10000 + (file * 37) % 90000, Digest(file, revision),
+                  static_cast<std::uint32_t>(file * 2246822519u + revision)};
+}
+
+// The local manifest and a remote one that differs in every tenth file: half of those changed
+// their content, half are new files.
+struct Manifests {
+  SRCMain current;
+  SRCMain target;
+
+  Manifests() {
+    current.version = Version(1, 0, 3, 0);
+    target.version = Version(1, 0, 4, 0);
+    for (int file = 0; file < kFiles; ++file) {
+      const bool extra = file >= kFiles - kExtras;
+      (extra ? current.extras : current.entries).push_back(File(file, 0));
+      const int remote = file % 20 == 0 ? file : file % 20 == 10 ? file + kFiles : -1;
+      SRCEntry entry = remote < 0 ? File(file, 0) : File(remote, 1);
+      (extra ? target.extras : target.entries).push_back(std::move(entry));
+    }
+  }
+};
+
+const Manifests& Fixture() {
+  static const Manifests manifests;
+  return manifests;
+}
+
+bool SameFile(const SRCEntry& a, const SRCEntry& b) {
+  return a.RelativeName == b.RelativeName && a.Size == b.Size && a.MD5 == b.MD5;
+}
+
+bool AnySameFile(const std::vector<SRCEntry>& list, const SRCEntry& entry) {
+  for (const SRCEntry& other : list) {
+    if (SameFile(other, entry)) return true;
+  }
+  return false;
+}
+
+// The difference as it reads step by step: every remote file against every local one.
+SRCMain PairwiseDifference(const SRCMain& current, const SRCMain& target, bool extraOver) {
+  SRCMain patch;
+  patch.assetType = target.assetType;
+  patch.version = target.version;
+  for (const SRCEntry& entry : target.entries) {
+    if (extraOver && AnySameFile(current.extras, entry)) continue;
+    if (!AnySameFile(current.entries, entry)) patch.entries.push_back(entry);
+  }
+  for (const SRCEntry& entry : target.extras) {
+    if (AnySameFile(current.extras, entry) || AnySameFile(current.entries, entry)) continue;
+    (extraOver ? patch.entries : patch.extras).push_back(entry);
+  }
+  return patch;
+}
+
+void BM_MakeDifference(benchmark::State& state) {
+  const Manifests& m = Fixture();
+  std::size_t files = 0;
+  for (auto _ : state) {
+    SRCMain patch = GameUtility::MakeDifference(m.current, m.target, false);
+    files = patch.entries.size() + patch.extras.size();
+    benchmark::DoNotOptimize(patch);
+  }
+  state.counters["patch_files"] = static_cast<double>(files);
+}
+BENCHMARK(BM_MakeDifference)->Unit(benchmark::kMillisecond);
+
+void BM_PairwiseDifference(benchmark::State& state) {
+  const Manifests& m = Fixture();
+  for (auto _ : state) benchmark::DoNotOptimize(PairwiseDifference(m.current, m.target, false));
+}
+BENCHMARK(BM_PairwiseDifference)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+const std::string& ManifestText() {
+  static const std::string text = Fixture().target.ToText();
+  return text;
+}
+
+void BM_ReadManifest(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(SRCMain::FromText(ManifestText()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * ManifestText().size()));
+}
+BENCHMARK(BM_ReadManifest)->Unit(benchmark::kMillisecond);
+
+void BM_JsonParse(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(ManifestText()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * ManifestText().size()));
+}
+BENCHMARK(BM_JsonParse)->Unit(benchmark::kMillisecond);
+
+void BM_WriteManifest(benchmark::State& state) {
+  const SRCMain& manifest = Fixture().target;
+  for (auto _ : state) benchmark::DoNotOptimize(manifest.ToText());
+}
+BENCHMARK(BM_WriteManifest)->Unit(benchmark::kMillisecond);
+
+void BM_JsonDump(benchmark::State& state) {
+  const nlohmann::json document = nlohmann::json::parse(ManifestText());
+  for (auto _ : state) benchmark::DoNotOptimize(document.dump());
+}
+BENCHMARK(BM_JsonDump)->Unit(benchmark::kMillisecond);
+
+// Keeps each benchmark's time per iteration, for the ratios printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration) {
+        seconds_[run.benchmark_name()] = run.GetAdjustedRealTime() / 1e3;  // reported in ms
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void PrintRatio(const char* what, const std::string& numerator, const std::string& denominator,
+                  const char* goal) const {
+    const auto b = seconds_.find(numerator);
+    const auto m = seconds_.find(denominator);
+    if (b == seconds_.end() || m == seconds_.end()) return;
+    std::printf("%-44s %8.3f  (%s)\n", what, b->second / m->second, goal);
+  }
+
+  double Milliseconds(const std::string& name) const {
+    const auto found = seconds_.find(name);
+    return found == seconds_.end() ? -1 : found->second * 1e3;
+  }
+
+ private:
+  std::map<std::string, double> seconds_;
+};
+
+// The fast difference must be the same difference, or its speed means nothing.
+void CheckSameResult() {
+  const Manifests& m = Fixture();
+  for (const bool extraOver : {false, true}) {
+    const SRCMain fast = GameUtility::MakeDifference(m.current, m.target, extraOver);
+    const SRCMain slow = PairwiseDifference(m.current, m.target, extraOver);
+    if (fast.ToText() != slow.ToText()) {
+      std::fprintf(stderr, "MakeDifference disagrees with the pairwise difference\n");
+      std::exit(1);
+    }
+  }
+  const std::optional<SRCMain> read = SRCMain::FromText(ManifestText());
+  if (!read || read->ToText() != ManifestText()) {
+    std::fprintf(stderr, "the manifest text does not round-trip\n");
+    std::exit(1);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  CheckSameResult();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\nmanifest of %d files, %zu bytes of text\n", kFiles, ManifestText().size());
+  reporter.PrintRatio("MakeDifference speed-up over pairwise", "BM_PairwiseDifference/iterations:2",
+                      "BM_MakeDifference", "goal: at least 100");
+  std::printf("%-44s %8.3f  (goal: under 10 ms)\n", "MakeDifference, ms per call",
+              reporter.Milliseconds("BM_MakeDifference"));
+  reporter.PrintRatio("FromText time / nlohmann parse time", "BM_ReadManifest", "BM_JsonParse",
+                      "goal: at most 1.5");
+  reporter.PrintRatio("ToText time / nlohmann dump time", "BM_WriteManifest", "BM_JsonDump",
+                      "goal: at most 1.5");
+  benchmark::Shutdown();
+}

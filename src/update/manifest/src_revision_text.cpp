@@ -1,0 +1,64 @@
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <string>
+
+#include "update/manifest/json_text.h"
+#include "update/manifest/record_errors.h"
+#include "update/manifest/record_reader.h"
+#include "update/manifest/src_revision.h"
+
+namespace {
+
+// A flag other than 0 or 1 would leave its file neither fetched nor finished, and a wrong
+// count would end a revision early or never: such a list is not a plan we can resume.
+void CheckFlags(const SRCRevision& revision) {
+  std::int64_t finished = 0;
+  for (std::size_t i = 0; i < revision.entries.size(); ++i) {
+    const std::int32_t over = revision.entries[i].Over;
+    if (over != 0 && over != 1) {
+      throw RecordTextError(fmt::format("entries[{}].Over: expected 0 or 1, got {}", i, over));
+    }
+    finished += over;
+  }
+  if (finished != revision.overCount) {
+    throw RecordTextError(fmt::format("overCount: {} does not match the {} finished items",
+                                      revision.overCount, finished));
+  }
+}
+
+}  // namespace
+
+std::string SRCRevision::ToText() const {
+  std::string out;
+  out.reserve(96 + 112 * entries.size());
+  out += "{\"version\":";
+  Quill::AppendJsonVersion(out, version);
+  out += ",\"overCount\":";
+  Quill::AppendJsonInteger(out, overCount);
+  out += ",\"entries\":[";
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const Item& item = entries[i];
+    out += i == 0 ? "{\"Name\":" : ",{\"Name\":";
+    Quill::AppendJsonString(out, item.Name);
+    out += ",\"Size\":";
+    Quill::AppendJsonInteger(out, item.Size);
+    out += ",\"MD5\":";
+    Quill::AppendJsonString(out, item.MD5);
+    out += ",\"Crc\":";
+    Quill::AppendJsonInteger(out, item.Crc);
+    out += ",\"Over\":";
+    Quill::AppendJsonInteger(out, item.Over);
+    out += '}';
+  }
+  out += "]}";
+  return out;
+}
+
+std::optional<SRCRevision> SRCRevision::FromText(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  SRCRevision record;
+  Quill::ReadRecord(text, record);
+  CheckFlags(record);
+  return record;
+}
