@@ -31,6 +31,8 @@ std::optional<std::string> PathExt::RelativeToAbsolute(const std::optional<std::
   std::vector<std::string_view> kept;
   for (std::string_view part : Split(*relativePath)) {
     if (part == ".") continue;
+    // A ".." with nothing left to climb out of is kept, and a kept ".." is never climbed out
+    // of: "../../b" stays as it is instead of collapsing to "b".
     if (part == ".." && !kept.empty() && kept.back() != "..") {
       kept.pop_back();
       continue;
