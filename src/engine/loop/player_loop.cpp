@@ -22,10 +22,12 @@ struct Hook {
 };
 
 struct LoopState {
-  // Behaviours that are active and enabled, in the order they were enabled. Leaving the list
-  // leaves a hole that is closed between phases, so a phase never skips or repeats anyone.
-  std::vector<Behaviour*> behaviours;
-  std::size_t holes = 0;
+  // Per phase (fixed, update, late), the started behaviours that are active and enabled, in
+  // the order they started. Leaving a list leaves a hole that is closed after the phase, so a
+  // phase never skips or repeats anyone.
+  std::vector<Behaviour*> phases[3];
+  std::size_t holes[3] = {0, 0, 0};
+  std::size_t listed = 0;
   std::vector<Ref<Behaviour>> startQueue;
   std::vector<Hook> hooks;
   int nextHookId = 1;
@@ -48,13 +50,30 @@ void RunHooks(PlayerLoop::Phase phase) {
 }  // namespace
 
 struct LoopAccess {
-  static void Compact() {
+  static void Compact(int phase) {
     LoopState& l = L();
-    if (l.holes == 0) return;
-    std::erase(l.behaviours, nullptr);
-    for (std::size_t i = 0; i < l.behaviours.size(); ++i)
-      l.behaviours[i]->loopSlot_ = static_cast<std::uint32_t>(i + 1);
-    l.holes = 0;
+    if (l.holes[phase] == 0) return;
+    auto& list = l.phases[phase];
+    std::erase(list, nullptr);
+    for (std::size_t i = 0; i < list.size(); ++i) list[i]->phaseSlot_[phase] = static_cast<std::uint32_t>(i + 1);
+    l.holes[phase] = 0;
+  }
+
+  static void Leave(Behaviour* b, int phase) {
+    std::uint32_t& slot = b->phaseSlot_[phase];
+    if (slot == 0) return;
+    L().phases[phase][slot - 1] = nullptr;
+    slot = 0;
+    ++L().holes[phase];
+  }
+
+  static void Join(Behaviour* b) {
+    for (int phase = 0; phase < 3; ++phase) {
+      if (b->phaseUnused_[phase] || b->phaseSlot_[phase] != 0) continue;
+      auto& list = L().phases[phase];
+      list.push_back(b);
+      b->phaseSlot_[phase] = static_cast<std::uint32_t>(list.size());
+    }
   }
 
   static void RunStarts() {
@@ -65,42 +84,48 @@ struct LoopAccess {
       for (const auto& ref : queue) {
         Behaviour* b = ref.get();
         // Disabled again before its turn: it starts when next enabled.
-        if (!b || b->started_ || b->loopSlot_ == 0) continue;
+        if (!b || b->started_ || !b->listed_) continue;
         b->started_ = true;
         b->Start();
+        if (ref && b->listed_) Join(b);
       }
     }
   }
 
   template <class F>
-  static void ForEachStarted(F call) {
-    LoopState& l = L();
-    // Behaviours enabled during the phase wait for the next one.
-    for (std::size_t i = 0, n = l.behaviours.size(); i < n; ++i) {
-      Behaviour* b = l.behaviours[i];
-      if (b && b->started_) call(b);
-    }
-    Compact();
+  static void RunPhase(int phase, F call) {
+    auto& list = L().phases[phase];
+    // Behaviours that start during the phase wait for the next one.
+    for (std::size_t i = 0, n = list.size(); i < n; ++i)
+      if (Behaviour* b = list[i]) call(b);
+    Compact(phase);
   }
 };
 
 void PlayerLoop::Register(Behaviour* b) {
-  if (b->loopSlot_ != 0) return;
-  LoopState& l = L();
-  l.behaviours.push_back(b);
-  b->loopSlot_ = static_cast<std::uint32_t>(l.behaviours.size());
-  if (!b->started_) l.startQueue.emplace_back(b);
+  if (b->listed_) return;
+  b->listed_ = true;
+  ++L().listed;
+  if (b->started_) {
+    LoopAccess::Join(b);
+  } else {
+    L().startQueue.emplace_back(b);
+  }
 }
 
 void PlayerLoop::Unregister(Behaviour* b) {
-  if (b->loopSlot_ == 0) return;
-  LoopState& l = L();
-  l.behaviours[b->loopSlot_ - 1] = nullptr;
-  b->loopSlot_ = 0;
-  ++l.holes;
+  if (!b->listed_) return;
+  b->listed_ = false;
+  --L().listed;
+  for (int phase = 0; phase < 3; ++phase) LoopAccess::Leave(b, phase);
 }
 
-std::size_t PlayerLoop::behaviourCount() { return L().behaviours.size() - L().holes; }
+void PlayerLoop::DropPhase(Behaviour* b, int phase) {
+  b->phaseUnused_[phase] = true;
+  LoopAccess::Leave(b, phase);
+}
+
+std::size_t PlayerLoop::behaviourCount() { return L().listed; }
 
 void PlayerLoop::Frame(double dt, double realDt) {
   Time::State& s = Time::s_;
@@ -123,21 +148,20 @@ void PlayerLoop::Frame(double dt, double realDt) {
     s.fixedTime += s.fixedDeltaTime;
     ++s.fixedStepCount;
     s.inFixedStep = true;
-    LoopAccess::ForEachStarted([](Behaviour* b) { b->FixedUpdate(); });
+    LoopAccess::RunPhase(0, [](Behaviour* b) { b->FixedUpdate(); });
     Routines::Resume(true);
     s.inFixedStep = false;
   }
   if (s.accumulator < 0) s.accumulator = 0;
 
   LoopAccess::RunStarts();
-  LoopAccess::ForEachStarted([](Behaviour* b) { b->Update(); });
+  LoopAccess::RunPhase(1, [](Behaviour* b) { b->Update(); });
   Routines::Resume(false);
-  LoopAccess::ForEachStarted([](Behaviour* b) { b->LateUpdate(); });
+  LoopAccess::RunPhase(2, [](Behaviour* b) { b->LateUpdate(); });
   RunHooks(Phase::LateUpdate);
   RunHooks(Phase::Render);
   DestroyQueue::Flush();
   SceneManager::Update();
-  LoopAccess::Compact();
 }
 
 void PlayerLoop::Tick(double dt) { Frame(dt, dt); }
@@ -186,7 +210,7 @@ void PlayerLoop::Reset() {
   RuntimeAssets().Clear();
   LoopState& l = L();
   l.startQueue.clear();
-  LoopAccess::Compact();
+  for (int phase = 0; phase < 3; ++phase) LoopAccess::Compact(phase);
   Time::s_ = {};
   Application::ResetQuit();
 }

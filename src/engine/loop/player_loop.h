@@ -45,6 +45,8 @@ class PlayerLoop {
   friend class Behaviour;
   static void Register(Behaviour* behaviour);
   static void Unregister(Behaviour* behaviour);
+  // The behaviour has no call of its own for this phase (0 fixed, 1 update, 2 late).
+  static void DropPhase(Behaviour* behaviour, int phase);
   static void Frame(double dt, double realDt);
 };
 

@@ -13,6 +13,10 @@ Behaviour::~Behaviour() {
   StopAllCoroutines();
 }
 
+void Behaviour::FixedUpdate() { PlayerLoop::DropPhase(this, 0); }
+void Behaviour::Update() { PlayerLoop::DropPhase(this, 1); }
+void Behaviour::LateUpdate() { PlayerLoop::DropPhase(this, 2); }
+
 bool Behaviour::isActiveAndEnabled() const {
   return enabled_ && !destroyed() && gameObject()->activeInHierarchy();
 }

@@ -28,9 +28,11 @@ class Behaviour : public Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
-  virtual void FixedUpdate() {}
+  // A behaviour that does not override one of these is dropped from that phase after the
+  // first call, so ten thousand objects without a LateUpdate cost the loop nothing there.
+  virtual void Update();
+  virtual void LateUpdate();
+  virtual void FixedUpdate();
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -52,7 +54,11 @@ class Behaviour : public Component {
   bool awoken_ = false;
   bool started_ = false;
   bool enableCalled_ = false;  // OnEnable ran without its OnDisable yet
-  std::uint32_t loopSlot_ = 0; // position + 1 in the player loop's list, 0 when not listed
+  bool listed_ = false;        // active and enabled: the player loop runs it
+  // Per phase (fixed, update, late): position + 1 in the loop's list, 0 when not in it; and
+  // whether the class has no such call at all.
+  std::uint32_t phaseSlot_[3] = {0, 0, 0};
+  bool phaseUnused_[3] = {false, false, false};
   std::vector<std::weak_ptr<RoutineState>> routines_;
 };
 
