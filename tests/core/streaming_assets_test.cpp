@@ -43,12 +43,8 @@ class StreamingAssetsTest : public quill::test::WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
     FernDebug::Clean();
-    // The engine's frame does not poll web requests by itself yet; the app's start does it
-    // through this hook.
-    pollHook_ = engine::PlayerLoop::AddHook(engine::PlayerLoop::Phase::Poll, engine::WebRequest::PollAll);
   }
   void TearDown() override {
-    engine::PlayerLoop::RemoveHook(pollHook_);
     FernDebug::Clean();
     WorldTest::TearDown();
   }
@@ -71,7 +67,6 @@ class StreamingAssetsTest : public quill::test::WorldTest {
   TempDir package;
 
  private:
-  int pollHook_ = 0;
 };
 
 TEST_F(StreamingAssetsTest, WithoutSettingsReadsTheNamedFileAsIs) {

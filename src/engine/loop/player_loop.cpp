@@ -11,6 +11,7 @@
 #include "engine/loop/time.h"
 #include "engine/object/behaviour.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/web/web_request.h"
 
 namespace engine {
 namespace {
@@ -137,6 +138,7 @@ void PlayerLoop::Frame(double dt, double realDt) {
   s.deltaTime = std::min(dt, s.maximumDeltaTime) * s.timeScale;
   s.time += s.deltaTime;
 
+  WebRequest::PollAll();
   MainThread::Drain();
   RunHooks(Phase::Poll);
 
