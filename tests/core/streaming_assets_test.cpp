@@ -65,8 +65,6 @@ class StreamingAssetsTest : public quill::test::WorldTest {
   }
 
   TempDir package;
-
- private:
 };
 
 TEST_F(StreamingAssetsTest, WithoutSettingsReadsTheNamedFileAsIs) {
