@@ -117,6 +117,29 @@ TEST_F(WebBodyFileTest, ResumeAppendsAPartialAnswerAndReplacesAWholeOne) {
   EXPECT_EQ(Target(), body);
 }
 
+TEST_F(WebBodyFileTest, InterruptedDownloadResumesFromWhatTheFileHolds) {
+  HttpServer first;
+  first.ServeBody("/res.ab", body, {500, std::chrono::milliseconds(20)});
+  auto cut = WebRequest::Get(first.url("/res.ab"));
+  cut->SetBodyFile(target.string(), true);
+  cut->SendWebRequest();
+  ASSERT_TRUE(test::PollUntil([&] { return cut->downloadedBytes() >= 2000; }));
+  first.Stop();  // the connection drops half way
+  ASSERT_TRUE(PollUntilDone(*cut));
+  EXPECT_EQ(cut->result(), WebResult::ConnectionError);
+  EXPECT_NE(cut->error(), "");
+  const std::uint64_t kept = std::filesystem::file_size(target);
+  EXPECT_EQ(kept, cut->downloadedBytes());
+  ASSERT_LT(kept, body.size());
+  EXPECT_EQ(Target(), body.substr(0, kept));
+
+  server.ServeBody("/res.ab", body);
+  auto resumed = Download("/res.ab", true, "bytes=" + std::to_string(kept) + "-");
+  EXPECT_EQ(resumed->result(), WebResult::Success) << resumed->error();
+  EXPECT_EQ(resumed->downloadedBytes(), body.size() - kept);
+  EXPECT_EQ(Target(), body);
+}
+
 TEST_F(WebBodyFileTest, ErrorAnswerLeavesTheFileAloneAndKeepsItsBody) {
   server.ServeBody("/ranged.ab", body);
   dir.Write("part.ab", body);

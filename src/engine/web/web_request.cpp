@@ -210,34 +210,42 @@ void WebRequest::StartTransfer() {
   transfer_ = std::move(transfer);
 }
 
+// No exception may cross curl's C frames: a short count ends the transfer with a write error.
 std::size_t WebRequest::OnHeader(char* bytes, std::size_t size, std::size_t count, void* self) {
-  auto* request = static_cast<WebRequest*>(self);
   const std::size_t length = size * count;
-  const std::string_view raw(bytes, length);
-  const std::string_view line = TrimHeaderSpace(raw);
-  if (line.empty()) return length;
-  if (line.starts_with("HTTP/")) {
-    // Each response of a redirect chain (or a "100 Continue") starts over; the last one stays.
-    request->statusLine_ = std::string(line);
-    request->responseCode_ = ParseStatusCode(line);
-    request->responseHeaders_.clear();
-  } else if ((raw.front() == ' ' || raw.front() == '\t') && !request->responseHeaders_.empty()) {
-    request->responseHeaders_.back().second += " " + std::string(line);  // a folded line
-  } else if (const std::size_t colon = line.find(':');
-             colon != std::string_view::npos && colon > 0) {
-    request->responseHeaders_.emplace_back(std::string(TrimHeaderSpace(line.substr(0, colon))),
-                                           std::string(TrimHeaderSpace(line.substr(colon + 1))));
+  try {
+    static_cast<WebRequest*>(self)->StoreHeader(std::string_view(bytes, length));
+    return length;
+  } catch (const std::exception&) {
+    return 0;
   }
-  return length;
 }
 
 std::size_t WebRequest::OnBody(char* bytes, std::size_t size, std::size_t count, void* self) {
   const std::size_t length = size * count;
-  // A short count makes curl end the transfer with a write error.
-  return static_cast<WebRequest*>(self)->StoreBody(reinterpret_cast<const std::uint8_t*>(bytes),
-                                                   length)
-             ? length
-             : 0;
+  try {
+    auto* request = static_cast<WebRequest*>(self);
+    return request->StoreBody(reinterpret_cast<const std::uint8_t*>(bytes), length) ? length : 0;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+void WebRequest::StoreHeader(std::string_view raw) {
+  const std::string_view line = TrimHeaderSpace(raw);
+  if (line.empty()) return;
+  if (line.starts_with("HTTP/")) {
+    // Each response of a redirect chain (or a "100 Continue") starts over; the last one stays.
+    statusLine_ = std::string(line);
+    responseCode_ = ParseStatusCode(line);
+    responseHeaders_.clear();
+  } else if ((raw.front() == ' ' || raw.front() == '\t') && !responseHeaders_.empty()) {
+    responseHeaders_.back().second += " " + std::string(line);  // a folded line
+  } else if (const std::size_t colon = line.find(':');
+             colon != std::string_view::npos && colon > 0) {
+    responseHeaders_.emplace_back(std::string(TrimHeaderSpace(line.substr(0, colon))),
+                                  std::string(TrimHeaderSpace(line.substr(colon + 1))));
+  }
 }
 
 bool WebRequest::StoreBody(const std::uint8_t* bytes, std::size_t size) {

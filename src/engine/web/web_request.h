@@ -126,6 +126,7 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   static std::size_t OnHeader(char* bytes, std::size_t size, std::size_t count, void* self);
 
   bool TooLate(const char* what);
+  void StoreHeader(std::string_view raw);
   bool StoreBody(const std::uint8_t* bytes, std::size_t size);
   void StartTransfer();
   void Finish(int curlResult);
