@@ -8,6 +8,7 @@
 //   settings->openDebug = true;
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "core/singleton/scene_singleton.h"
 #include "engine/object/ref.h"
@@ -36,4 +37,14 @@ class BuilderHelper : public Quill::ExistedSceneSinglton<BuilderHelper> {
   std::string ABHeadInfo;
   // Held for the scripts; the host never calls it.
   std::function<void()> OnInited;
+
+  // The appID a text of "appID.txt" gives: a trimmed decimal integer that is not 0. Anything
+  // else leaves `current`; text that is not a number logs "Get AppID Error".
+  static int ParseAppID(std::string_view text, int current);
+
+  void Transfer(engine::Fields& fields) override;
+
+ protected:
+  // Starts reading "appID.txt" as soon as the instance registers.
+  void Initialize() override;
 };

@@ -38,9 +38,5 @@ class Component : public Object {
 
 }  // namespace engine
 
+// GameObject's templates need Component complete, and Component::GetComponent needs GameObject.
 #include "engine/object/game_object.h"
-
-template <class T>
-T* engine::Component::GetComponent() const {
-  return gameObject_->GetComponent<T>();
-}

@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/object/component.h"
 #include "engine/object/object.h"
 
 namespace engine {
@@ -125,5 +126,10 @@ class GameObject final : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
 };
+
+template <class T>
+T* Component::GetComponent() const {
+  return gameObject_->GetComponent<T>();
+}
 
 }  // namespace engine

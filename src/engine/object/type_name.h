@@ -11,13 +11,23 @@ namespace engine {
 
 // The namespaced name with "." between the parts.
 template <class T>
-std::string FullTypeName() {
-  int status = 0;
-  std::unique_ptr<char, decltype(&std::free)> demangled(
-      abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status), &std::free);
-  std::string name = status == 0 && demangled ? demangled.get() : typeid(T).name();
-  for (std::size_t at = name.find("::"); at != std::string::npos; at = name.find("::", at))
-    name.replace(at, 2, ".");
+const std::string& FullTypeName() {
+  static const std::string name = [] {
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> demangled(
+        abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status), &std::free);
+    std::string cpp = status == 0 && demangled ? demangled.get() : typeid(T).name();
+    std::string dotted;
+    for (std::size_t i = 0; i < cpp.size(); ++i) {
+      if (cpp.compare(i, 2, "::") == 0) {
+        dotted += '.';
+        ++i;
+      } else {
+        dotted += cpp[i];
+      }
+    }
+    return dotted;
+  }();
   return name;
 }
 

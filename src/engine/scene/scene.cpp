@@ -4,6 +4,8 @@
 
 namespace engine {
 
+Scene::Scene(std::string name, int handle) : name_(std::move(name)), handle_(handle) {}
+
 Scene::~Scene() { DestroyRoots(); }
 
 std::vector<GameObject*> Scene::GetRootGameObjects() const {

@@ -20,7 +20,7 @@ class Scene {
  private:
   friend class GameObject;
   friend class SceneManager;
-  Scene(std::string name, int handle) : name_(std::move(name)), handle_(handle) {}
+  Scene(std::string name, int handle);
   // Destroys every root at once, with its whole tree.
   void DestroyRoots();
 

@@ -1,0 +1,11 @@
+#pragma once
+// Sets the frame rate once, when enabled, and switches itself off.
+#include "engine/object/behaviour.h"
+
+class MaxFPS : public engine::Behaviour {
+ public:
+  int maxFPS = 60;
+
+  void OnEnable() override;
+  void Transfer(engine::Fields& fields) override;
+};

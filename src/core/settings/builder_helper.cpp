@@ -1,0 +1,59 @@
+#include "core/settings/builder_helper.h"
+
+#include <charconv>
+
+#include "core/package/streaming_assets.h"
+#include "engine/app/application.h"
+#include "engine/doc/fields.h"
+#include "engine/log/log.h"
+
+namespace {
+
+std::string_view Trim(std::string_view text) {
+  constexpr std::string_view blanks = " \t\r\n\v\f";
+  std::size_t first = text.find_first_not_of(blanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+}  // namespace
+
+int BuilderHelper::ParseAppID(std::string_view text, int current) {
+  std::string_view number = Trim(text);
+  // A missing file gives no bytes: nothing to decode, nothing to report.
+  if (number.empty()) return current;
+  if (number.front() == '+') number.remove_prefix(1);
+  int value = 0;
+  auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (error != std::errc() || end != number.data() + number.size()) {
+    engine::Debug::LogError("Get AppID Error");
+    return current;
+  }
+  return value != 0 ? value : current;
+}
+
+void BuilderHelper::Initialize() {
+  engine::Ref<BuilderHelper> self(this);
+  STREAMINGASSETS::Get(engine::Application::streamingAssetsPath() + "/appID.txt", [self](Bytes bytes) {
+    if (BuilderHelper* settings = self.get())
+      settings->appID = ParseAppID(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                                   settings->appID);
+  });
+}
+
+void BuilderHelper::Transfer(engine::Fields& f) {
+  f.Field("supportLoginBGSprite", supportLoginBGSprite);
+  f.Field("Index", Index);
+  f.Field("appID", appID);
+  f.Field("openDebug", openDebug);
+  f.Field("openLog", openLog);
+  f.Field("SkipBattle", SkipBattle);
+  f.Field("skipPrelude", skipPrelude);
+  f.Field("skipGuider", skipGuider);
+  f.Field("InvalidSDK", InvalidSDK);
+  f.Field("version", version);
+  f.Field("isLoginSDKShare", isLoginSDKShare);
+  f.Field("sharePlatforms", sharePlatforms);
+  f.Field("EditorLoadBundle", EditorLoadBundle);
+  f.Field("ABHeadInfo", ABHeadInfo);
+}

@@ -1,0 +1,9 @@
+#pragma once
+// The commands of the `quill` program. Each takes the arguments after its name and returns
+// the process exit code.
+#include <string>
+#include <vector>
+
+using Arguments = std::vector<std::string>;
+
+int RunCommand(const Arguments& args);

@@ -1,0 +1,28 @@
+#include <cstdio>
+#include <string>
+
+#include "commands.h"
+
+namespace {
+
+void Usage() {
+  std::fputs(
+      "usage: quill run PACKAGE [--persistent DIR] [--data DIR] [--cache DIR] [--headless]\n"
+      "                 [--frames N] [--fps N] [--screen WxH] [--unthrottled]\n",
+      stderr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    Usage();
+    return 2;
+  }
+  std::string command = argv[1];
+  Arguments args(argv + 2, argv + argc);
+  if (command == "run") return RunCommand(args);
+  std::fprintf(stderr, "quill: unknown command '%s'\n", command.c_str());
+  Usage();
+  return 2;
+}
