@@ -51,6 +51,9 @@ class StreamingAssetsTest : public quill::test::WorldTest {
 
   static void Settings(const std::string& headInfo, bool openDebug = true) {
     auto* settings = engine::GameObject::Create("BuilderHelper")->AddComponent<BuilderHelper>();
+    // The settings read "appID.txt" as they register; let that read end before the test's own.
+    Frames(5);
+    FernDebug::Clean();
     settings->ABHeadInfo = headInfo;
     settings->openDebug = openDebug;
   }
