@@ -1,6 +1,7 @@
 // Manifest difference and text forms at the size of a real resource set (20,000 files), each
 // against a baseline measured in the same run:
-//   - MakeDifference against the straightforward pairwise comparison it replaces;
+//   - MakeDifference and CombineRevision against the straightforward pairwise comparisons they
+//     replace;
 //   - reading and writing the manifest text against nlohmann-json's own parse and dump.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -98,6 +99,98 @@ void BM_PairwiseDifference(benchmark::State& state) {
 }
 BENCHMARK(BM_PairwiseDifference)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// A stored plan of every remote base file, every other one finished, and a newer patch in which
+// a tenth of them changed their checksum, a tenth are gone and a thousand files are new.
+struct Plans {
+  SRCRevision stored;
+  SRCMain newer;
+
+  Plans() {
+    const Manifests& m = Fixture();
+    stored = GameUtility::MakeRevision(m.target, false);
+    for (std::size_t i = 0; i < stored.entries.size(); i += 2)
+      stored.DownloadOver(stored.entries[i]);
+    newer.version = Version(1, 0, 5, 0);
+    for (std::size_t i = 0; i < m.target.entries.size(); ++i) {
+      if (i % 20 == 15) continue;
+      newer.entries.push_back(m.target.entries[i]);
+      if (i % 20 == 5) ++newer.entries.back().crc;
+    }
+    for (int file = 0; file < 1000; ++file) newer.entries.push_back(File(3 * kFiles + file, 2));
+  }
+};
+
+const Plans& PlanFixture() {
+  static const Plans plans;
+  return plans;
+}
+
+const SRCEntry* FindByName(const std::vector<SRCEntry>& list, const std::string& name) {
+  for (const SRCEntry& entry : list) {
+    if (entry.RelativeName == name) return &entry;
+  }
+  return nullptr;
+}
+
+void Refetch(SRCRevision& revision, SRCRevision::Item& item, const SRCEntry& entry) {
+  if (item.Over == 1) --revision.overCount;
+  item.Size = entry.Size;
+  item.Crc = entry.crc;
+  item.MD5 = entry.MD5;
+  item.Over = 0;
+}
+
+// The merge as it reads step by step, searching the lists for every name.
+void PairwiseCombine(const SRCMain& current, SRCRevision& revision, const SRCMain& patch) {
+  revision.version = patch.version;
+  const std::size_t planned = revision.entries.size();
+  for (std::size_t i = 0; i < planned; ++i) {
+    SRCRevision::Item& item = revision.entries[i];
+    if (const SRCEntry* offered = FindByName(patch.entries, item.Name)) {
+      if (offered->crc != item.Crc) Refetch(revision, item, *offered);
+      continue;
+    }
+    for (const auto* list : {&current.entries, &current.extras}) {
+      for (const SRCEntry& entry : *list) {
+        if (entry.RelativeName == item.Name) Refetch(revision, item, entry);
+      }
+    }
+  }
+  for (const SRCEntry& entry : patch.entries) {
+    bool known = false;
+    for (std::size_t i = 0; i < planned && !known; ++i)
+      known = revision.entries[i].Name == entry.RelativeName;
+    if (!known)
+      revision.entries.push_back({entry.RelativeName, entry.Size, entry.MD5, entry.crc, 0});
+  }
+}
+
+void BM_CombineRevision(benchmark::State& state) {
+  const Plans& plans = PlanFixture();
+  SRCRevision revision;  // refilled off the clock, so that neither copy nor release is timed
+  for (auto _ : state) {
+    state.PauseTiming();
+    revision = plans.stored;
+    state.ResumeTiming();
+    GameUtility::CombineRevision(Fixture().current, revision, plans.newer, false);
+    benchmark::DoNotOptimize(revision);
+  }
+}
+BENCHMARK(BM_CombineRevision)->Unit(benchmark::kMillisecond);
+
+void BM_PairwiseCombine(benchmark::State& state) {
+  const Plans& plans = PlanFixture();
+  SRCRevision revision;  // refilled off the clock, so that neither copy nor release is timed
+  for (auto _ : state) {
+    state.PauseTiming();
+    revision = plans.stored;
+    state.ResumeTiming();
+    PairwiseCombine(Fixture().current, revision, plans.newer);
+    benchmark::DoNotOptimize(revision);
+  }
+}
+BENCHMARK(BM_PairwiseCombine)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 const std::string& ManifestText() {
   static const std::string text = Fixture().target.ToText();
   return text;
@@ -167,6 +260,14 @@ void CheckSameResult() {
       std::exit(1);
     }
   }
+  SRCRevision fast = PlanFixture().stored;
+  SRCRevision slow = fast;
+  GameUtility::CombineRevision(m.current, fast, PlanFixture().newer, false);
+  PairwiseCombine(m.current, slow, PlanFixture().newer);
+  if (fast.ToText() != slow.ToText()) {
+    std::fprintf(stderr, "CombineRevision disagrees with the pairwise merge\n");
+    std::exit(1);
+  }
   const std::optional<SRCMain> read = SRCMain::FromText(ManifestText());
   if (!read || read->ToText() != ManifestText()) {
     std::fprintf(stderr, "the manifest text does not round-trip\n");
@@ -186,6 +287,10 @@ int main(int argc, char** argv) {
                       "BM_MakeDifference", "goal: at least 100");
   std::printf("%-44s %8.3f  (goal: under 10 ms)\n", "MakeDifference, ms per call",
               reporter.Milliseconds("BM_MakeDifference"));
+  reporter.PrintRatio("CombineRevision speed-up over pairwise", "BM_PairwiseCombine/iterations:2",
+                      "BM_CombineRevision", "goal: at least 100");
+  std::printf("%-44s %8.3f\n", "CombineRevision, ms per call",
+              reporter.Milliseconds("BM_CombineRevision"));
   reporter.PrintRatio("FromText time / nlohmann parse time", "BM_ReadManifest", "BM_JsonParse",
                       "goal: at most 1.5");
   reporter.PrintRatio("ToText time / nlohmann dump time", "BM_WriteManifest", "BM_JsonDump",

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -243,6 +244,42 @@ TEST(RecordText, MalformedRevisionListsRaiseAClearError) {
           << c.what << ": " << error.what();
     }
   }
+}
+
+// Damaged copies of valid texts (bytes changed, dropped or repeated) either read or raise the
+// error; nothing else escapes and nothing crashes.
+TEST(RecordText, DamagedTextsReadOrRaiseTheError) {
+  std::mt19937 random(20240611);
+  const std::string alphabet = "{}[]\",:0123456789-.eE \\ntrufalsn\xff";
+  std::size_t read = 0;
+  for (const std::string* original : {&kManifestText, &kRevisionText}) {
+    for (int round = 0; round < 3000; ++round) {
+      std::string text = *original;
+      for (int edit = 0; edit < 1 + round % 4; ++edit) {
+        const std::size_t at = random() % text.size();
+        switch (random() % 3) {
+          case 0:
+            text[at] = alphabet[random() % alphabet.size()];
+            break;
+          case 1:
+            text.erase(at, 1 + random() % 8);
+            break;
+          default:
+            text.insert(at, text.substr(at, 1 + random() % 16));
+            break;
+        }
+        if (text.empty()) text = "{";
+      }
+      try {
+        const bool isManifest = original == &kManifestText;
+        read += isManifest ? SRCMain::FromText(text).has_value()
+                           : SRCRevision::FromText(text).has_value();
+      } catch (const RecordTextError&) {
+      }
+    }
+  }
+  // Some damage leaves valid records (a changed digit, a repeated character inside a string).
+  EXPECT_GT(read, 0u);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <functional>
+#include <memory_resource>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -31,7 +32,8 @@ struct FileKeyHash {
 // The files of one list, looked up in constant time. Views into the list: it must outlive this.
 class SameFileIndex {
  public:
-  explicit SameFileIndex(const std::vector<SRCEntry>& entries) {
+  SameFileIndex(const std::vector<SRCEntry>& entries, std::pmr::memory_resource& arena)
+      : keys_(&arena) {
     keys_.reserve(entries.size());
     for (const SRCEntry& entry : entries) keys_.emplace(entry);
   }
@@ -39,7 +41,7 @@ class SameFileIndex {
   bool Contains(const SRCEntry& entry) const { return keys_.contains(FileKey(entry)); }
 
  private:
-  std::unordered_set<FileKey, FileKeyHash> keys_;
+  std::pmr::unordered_set<FileKey, FileKeyHash> keys_;
 };
 
 }  // namespace
@@ -54,8 +56,10 @@ SRCMain MakeDifference(const SRCMain& current, const SRCMain& target,
   patch.assetType = target.assetType;
   patch.version = target.version;
 
-  const SameFileIndex localEntries(current.entries);
-  const SameFileIndex localExtras(current.extras);
+  // The indexes' nodes live and die together: one arena spares a heap call for each.
+  std::pmr::monotonic_buffer_resource arena;
+  const SameFileIndex localEntries(current.entries, arena);
+  const SameFileIndex localExtras(current.extras, arena);
 
   for (const SRCEntry& entry : target.entries) {
     if (extraPackageDownloadedOver && localExtras.Contains(entry)) continue;

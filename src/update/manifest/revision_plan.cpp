@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <memory_resource>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -23,9 +24,10 @@ Item ItemFrom(const SRCEntry& entry) {
 // Name -> element of a list whose names must be unique. Views into the list, which must
 // neither change nor move while the index is used.
 template <typename List>
-auto UniqueNames(List& list, auto name, std::string_view listName) {
+auto UniqueNames(List& list, auto name, std::string_view listName,
+                 std::pmr::memory_resource& arena) {
   using Record = std::remove_reference_t<decltype(*list.begin())>;
-  std::unordered_map<std::string_view, Record*> index;
+  std::pmr::unordered_map<std::string_view, Record*> index(&arena);
   index.reserve(list.size());
   for (Record& record : list) {
     if (!index.emplace(record.*name, &record).second) {
@@ -39,7 +41,7 @@ auto UniqueNames(List& list, auto name, std::string_view listName) {
 // that bears it: resetting an item to each of them in turn ends at that one.
 class LatestLocalEntry {
  public:
-  explicit LatestLocalEntry(const SRCMain& current) {
+  LatestLocalEntry(const SRCMain& current, std::pmr::memory_resource& arena) : index_(&arena) {
     index_.reserve(current.entries.size() + current.extras.size());
     for (const auto* list : {&current.entries, &current.extras}) {
       for (const SRCEntry& entry : *list) index_.insert_or_assign(entry.RelativeName, &entry);
@@ -52,7 +54,7 @@ class LatestLocalEntry {
   }
 
  private:
-  std::unordered_map<std::string_view, const SRCEntry*> index_;
+  std::pmr::unordered_map<std::string_view, const SRCEntry*> index_;
 };
 
 void Refetch(SRCRevision& revision, Item& item, const SRCEntry& source) {
@@ -89,9 +91,11 @@ SRCRevision MakeRevision(const SRCMain& patch, bool ext) {
 void CombineRevision(const SRCMain& current, SRCRevision& revision, const SRCMain& patch,
                      bool ext) {
   const std::vector<SRCEntry>& files = ext ? patch.extras : patch.entries;
+  // The indexes' nodes live and die together: one arena spares a heap call for each.
+  std::pmr::monotonic_buffer_resource arena;
   // Both indexes before any change, so that a duplicate leaves the plan as it was.
-  const auto planned = UniqueNames(revision.entries, &Item::Name, "revision");
-  const auto offered = UniqueNames(files, &SRCEntry::RelativeName, "patch");
+  const auto planned = UniqueNames(revision.entries, &Item::Name, "revision", arena);
+  const auto offered = UniqueNames(files, &SRCEntry::RelativeName, "patch", arena);
 
   revision.version = patch.version;
   std::optional<LatestLocalEntry> local;  // only a file the patch dropped needs it
@@ -101,7 +105,7 @@ void CombineRevision(const SRCMain& current, SRCRevision& revision, const SRCMai
       if (match->second->crc != item.Crc) Refetch(revision, item, *match->second);
       continue;
     }
-    if (!local) local.emplace(current);
+    if (!local) local.emplace(current, arena);
     if (const SRCEntry* recorded = local->Find(item.Name)) Refetch(revision, item, *recorded);
   }
 

@@ -1,0 +1,164 @@
+// Opening a bundle of 200 assets and reading every one of them (checksums, decoding into text
+// assets, engine objects), synchronously and asynchronously, against reading the same bytes with
+// plain file reads: from one file at the payloads' offsets, and as 200 loose files. Prints the
+// ratios at the end.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "engine/asset/text_asset.h"
+#include "engine/bundle/asset_bundle.h"
+#include "engine/bundle/asset_bundle_writer.h"
+#include "engine/bundle/bundle_file.h"
+#include "engine/log/log.h"
+#include "engine/loop/main_thread.h"
+
+namespace {
+
+constexpr int kAssets = 200;
+
+struct Fixture {
+  std::filesystem::path folder;
+  std::string bundle;
+  std::vector<std::string> names;
+  std::vector<std::string> loose;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;  // file offset, size
+
+  Fixture() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "bench-bundle-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::exit(1);
+    folder = pattern;
+    engine::AssetBundleWriter writer;
+    for (int i = 0; i < kAssets; ++i) {
+      // Sizes of UI texts, scripts and small records: 0.5 to 16 KiB.
+      std::string body(512 + (i * 7919) % (16 * 1024 - 512), static_cast<char>('a' + i % 26));
+      names.push_back(fmt::format("Assets/ABResources/JsonData/table_{:03d}", i));
+      writer.Add(names.back(), "TextAsset", body);
+      loose.push_back((folder / fmt::format("table_{:03d}.json", i)).string());
+      std::FILE* f = std::fopen(loose.back().c_str(), "wb");
+      std::fwrite(body.data(), 1, body.size(), f);
+      std::fclose(f);
+    }
+    bundle = (folder / "jsondata.ab").string();
+    if (!writer.Write(bundle)) std::exit(1);
+    // Where the payloads lie, for the plain reads of the same bytes: the payload area ends the file.
+    std::string error;
+    auto file = engine::BundleFile::Open(bundle, 0, error);
+    if (!file) std::exit(1);
+    std::uint64_t payloadArea = 0;
+    for (const auto& e : file->index().entries) payloadArea = std::max(payloadArea, e.offset + e.size);
+    std::uint64_t dataStart = std::filesystem::file_size(bundle) - payloadArea;
+    for (const auto& e : file->index().entries) ranges.push_back({dataStart + e.offset, e.size});
+  }
+  ~Fixture() { std::filesystem::remove_all(folder); }
+};
+
+const Fixture& F() {
+  static const Fixture fixture;
+  return fixture;
+}
+
+void BM_BundleOpenAndReadAll(benchmark::State& state) {
+  for (auto _ : state) {
+    engine::AssetBundle* bundle = engine::AssetBundle::LoadFromFile(F().bundle);
+    std::size_t bytes = 0;
+    for (const std::string& name : F().names) bytes += bundle->LoadAsset<engine::TextAsset>(name)->text().size();
+    benchmark::DoNotOptimize(bytes);
+    bundle->Unload(true);
+  }
+}
+BENCHMARK(BM_BundleOpenAndReadAll);
+
+// The asynchronous way, with the main thread draining hand-overs as frames would.
+void BM_BundleOpenAndReadAllAsync(benchmark::State& state) {
+  for (auto _ : state) {
+    auto open = engine::AssetBundle::LoadFromFileAsync(F().bundle);
+    while (!open->isDone()) engine::MainThread::Drain();
+    engine::AssetBundle* bundle = open->assetBundle();
+    std::vector<std::shared_ptr<engine::AssetBundleRequest>> reads;
+    reads.reserve(kAssets);
+    for (const std::string& name : F().names) reads.push_back(bundle->LoadAssetAsync<engine::TextAsset>(name));
+    while (!reads.back()->isDone()) engine::MainThread::Drain();
+    std::size_t bytes = 0;
+    for (auto& r : reads) bytes += r->GetAsset<engine::TextAsset>()->text().size();
+    benchmark::DoNotOptimize(bytes);
+    bundle->Unload(true);
+  }
+}
+BENCHMARK(BM_BundleOpenAndReadAllAsync)->UseRealTime();
+
+void BM_PlainReadsOfOneFile(benchmark::State& state) {
+  for (auto _ : state) {
+    int fd = ::open(F().bundle.c_str(), O_RDONLY | O_CLOEXEC);
+    std::size_t bytes = 0;
+    for (const auto& [at, size] : F().ranges) {
+      std::vector<std::uint8_t> payload(size);
+      bytes += static_cast<std::size_t>(::pread(fd, payload.data(), size, static_cast<off_t>(at)));
+      benchmark::DoNotOptimize(payload.data());
+    }
+    ::close(fd);
+    benchmark::DoNotOptimize(bytes);
+  }
+}
+BENCHMARK(BM_PlainReadsOfOneFile);
+
+void BM_PlainReadsOfLooseFiles(benchmark::State& state) {
+  for (auto _ : state) {
+    std::size_t bytes = 0;
+    for (const std::string& path : F().loose) {
+      std::FILE* f = std::fopen(path.c_str(), "rb");
+      std::fseek(f, 0, SEEK_END);
+      std::vector<std::uint8_t> payload(static_cast<std::size_t>(std::ftell(f)));
+      std::fseek(f, 0, SEEK_SET);
+      bytes += std::fread(payload.data(), 1, payload.size(), f);
+      std::fclose(f);
+      benchmark::DoNotOptimize(payload.data());
+    }
+    benchmark::DoNotOptimize(bytes);
+  }
+}
+BENCHMARK(BM_PlainReadsOfLooseFiles);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration) seconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void PrintRatio(const char* what, const std::string& measured, const std::string& baseline) const {
+    auto m = seconds_.find(measured);
+    auto b = seconds_.find(baseline);
+    if (m != seconds_.end() && b != seconds_.end()) std::printf("%-52s %8.2f\n", what, m->second / b->second);
+  }
+
+ private:
+  std::map<std::string, double> seconds_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  engine::Debug::SetEcho(false);
+  F();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\n%d assets, %ju bytes of bundle\n", kAssets, static_cast<std::uintmax_t>(std::filesystem::file_size(F().bundle)));
+  reporter.PrintRatio("bundle open + read all / plain reads of one file", "BM_BundleOpenAndReadAll",
+                      "BM_PlainReadsOfOneFile");
+  reporter.PrintRatio("bundle open + read all / 200 loose files", "BM_BundleOpenAndReadAll",
+                      "BM_PlainReadsOfLooseFiles");
+  reporter.PrintRatio("async open + read all / plain reads of one file", "BM_BundleOpenAndReadAllAsync/real_time",
+                      "BM_PlainReadsOfOneFile");
+  benchmark::Shutdown();
+}

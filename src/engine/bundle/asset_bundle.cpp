@@ -1,0 +1,215 @@
+#include "engine/bundle/asset_bundle.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include <fmt/format.h>
+
+#include "engine/log/log.h"
+#include "engine/loop/main_thread.h"
+#include "engine/loop/worker_pool.h"
+
+namespace engine {
+namespace {
+
+std::vector<std::unique_ptr<AssetBundle>>& OpenBundles() {
+  static std::vector<std::unique_ptr<AssetBundle>> bundles;
+  return bundles;
+}
+
+// What an asynchronous open or read computes on a worker.
+struct OpenWork {
+  std::string path;
+  std::uint64_t offset;
+  std::shared_ptr<const BundleFile> file;
+  std::string error;
+};
+
+struct ReadWork {
+  std::shared_ptr<const BundleFile> file;
+  BundleEntry entry;
+  std::function<std::any(std::vector<std::uint8_t>, std::string&)> decode;
+  std::any decoded;
+  std::string error;
+
+  void Run() {
+    std::optional<std::vector<std::uint8_t>> bytes = file->ReadPayload(entry, error);
+    if (bytes) decoded = decode(std::move(*bytes), error);
+  }
+};
+
+}  // namespace
+
+class AssetBundle::Maker : public AssetMaker {
+ public:
+  Maker(AssetBundle& bundle, const BundleEntry& entry) : bundle_(bundle), entry_(entry) {}
+  const std::string& name() const override { return entry_.name; }
+  AssetStore& store() override { return bundle_.assets_; }
+  Asset* As(std::type_index product, std::any& decoded) override {
+    if (Asset* made = bundle_.Made(entry_.name, product)) return made;
+    std::optional<AssetDecoder> decoder = AssetTypes::Find(entry_.type, product);
+    return decoder ? bundle_.Make(entry_, *decoder, decoded) : nullptr;
+  }
+
+ private:
+  AssetBundle& bundle_;
+  const BundleEntry& entry_;
+};
+
+void AssetBundle::PostFinish(std::shared_ptr<BundleOperation> request) {
+  MainThread::Post([request = std::move(request)] { request->Finish(); });
+}
+
+AssetBundle::AssetBundle(std::shared_ptr<const BundleFile> file)
+    : Object(std::filesystem::path(file->path()).stem().string()), file_(std::move(file)) {}
+
+AssetBundle::~AssetBundle() = default;
+
+AssetBundle* AssetBundle::Open(std::shared_ptr<const BundleFile> file) {
+  OpenBundles().push_back(std::unique_ptr<AssetBundle>(new AssetBundle(std::move(file))));
+  return OpenBundles().back().get();
+}
+
+void AssetBundle::LogOpenError(const std::string& path, std::uint64_t offset, const std::string& reason) {
+  Debug::LogError(fmt::format("AssetBundle: cannot open '{}' at offset {}: {}", path, offset, reason));
+}
+
+void AssetBundle::LogReadError(const std::string& asset, const std::string& reason) const {
+  Debug::LogError(fmt::format("AssetBundle '{}': cannot read '{}': {}", path(), asset, reason));
+}
+
+AssetBundle* AssetBundle::LoadFromFile(const std::string& path, std::uint64_t offset) {
+  std::string error;
+  std::shared_ptr<const BundleFile> file = BundleFile::Open(path, offset, error);
+  if (!file) {
+    LogOpenError(path, offset, error);
+    return nullptr;
+  }
+  return Open(std::move(file));
+}
+
+std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const std::string& path,
+                                                                         std::uint64_t offset) {
+  auto request = std::make_shared<AssetBundleCreateRequest>();
+  auto work = std::make_shared<OpenWork>(OpenWork{path, offset, nullptr, {}});
+  AssetBundleCreateRequest* r = request.get();
+  request->finish_ = [r, work] {
+    if (!work->file) {
+      LogOpenError(work->path, work->offset, work->error);
+      return;
+    }
+    r->bundle_ = Open(std::move(work->file));
+  };
+  request->task_ = WorkerPool::Shared().Submit([work, request] {
+    work->file = BundleFile::Open(work->path, work->offset, work->error);
+    PostFinish(request);
+  });
+  return request;
+}
+
+std::optional<AssetDecoder> AssetBundle::DecoderFor(const BundleEntry& entry, std::type_index type) const {
+  std::optional<AssetDecoder> decoder = AssetTypes::Find(entry.type, type);
+  if (!decoder && !AssetTypes::Knows(entry.type))
+    LogReadError(entry.name, fmt::format("no reader for its type '{}'", entry.type));
+  return decoder;
+}
+
+Asset* AssetBundle::Made(const std::string& name, std::type_index product) const {
+  auto it = made_.find(Key{name, product});
+  return it == made_.end() ? nullptr : it->second.get();
+}
+
+Asset* AssetBundle::Make(const BundleEntry& entry, const AssetDecoder& decoder, std::any& decoded) {
+  Maker maker(*this, entry);
+  std::string error;
+  Asset* asset = decoder.create(maker, decoded, error);
+  if (!asset) {
+    LogReadError(entry.name, error.empty() ? "its payload made no asset" : error);
+    return nullptr;
+  }
+  made_[Key{entry.name, decoder.product}] = Ref<Asset>(asset);
+  return asset;
+}
+
+Asset* AssetBundle::LoadAsset(const std::string& name, std::type_index type) {
+  const BundleEntry* entry = file_->index().Find(name);
+  if (!entry) return nullptr;
+  std::optional<AssetDecoder> decoder = DecoderFor(*entry, type);
+  if (!decoder) return nullptr;
+  if (Asset* made = Made(name, decoder->product)) return made;
+  ReadWork work{file_, *entry, decoder->decode, {}, {}};
+  work.Run();
+  if (!work.decoded.has_value()) {
+    LogReadError(name, work.error);
+    return nullptr;
+  }
+  return Make(*entry, *decoder, work.decoded);
+}
+
+std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAssetAsync(const std::string& name, std::type_index type) {
+  auto request = std::make_shared<AssetBundleRequest>();
+  const BundleEntry* entry = file_->index().Find(name);
+  std::optional<AssetDecoder> decoder = entry ? DecoderFor(*entry, type) : std::nullopt;
+  if (!decoder) {
+    PostFinish(request);  // empty, but like every request done in a later frame
+    return request;
+  }
+  auto work = std::make_shared<ReadWork>(ReadWork{file_, *entry, decoder->decode, {}, {}});
+  AssetBundleRequest* r = request.get();
+  request->finish_ = [r, work, bundle = Ref<AssetBundle>(this), create = *decoder] {
+    AssetBundle* self = bundle.get();
+    if (!self) return;  // closed meanwhile
+    if (Asset* made = self->Made(work->entry.name, create.product)) {
+      r->asset_ = made;
+    } else if (!work->decoded.has_value()) {
+      self->LogReadError(work->entry.name, work->error);
+    } else {
+      r->asset_ = self->Make(work->entry, create, work->decoded);
+    }
+  };
+  request->task_ = WorkerPool::Shared().Submit([work, request] {
+    work->Run();
+    PostFinish(request);
+  });
+  return request;
+}
+
+std::vector<std::string> AssetBundle::GetAllAssetNames() const {
+  std::vector<std::string> names;
+  names.reserve(file_->index().entries.size());
+  for (const BundleEntry& e : file_->index().entries) names.push_back(e.name);
+  return names;
+}
+
+void AssetBundle::Unload(bool unloadAllLoadedObjects) {
+  unloadAll_ = unloadAllLoadedObjects;
+  Object::DestroyImmediate(this);
+}
+
+void AssetBundle::OnDestroyImmediate() {
+  ReleaseHandle();
+  if (unloadAll_) {
+    assets_.Clear();
+  } else {
+    for (auto& [key, ref] : made_)
+      if (Asset* asset = ref.get()) RuntimeAssets().Adopt(assets_.Release(asset));
+  }
+  made_.clear();
+  auto& open = OpenBundles();
+  auto it = std::find_if(open.begin(), open.end(), [&](const auto& b) { return b.get() == this; });
+  if (it == open.end()) return;
+  std::unique_ptr<AssetBundle> self = std::move(*it);
+  open.erase(it);
+  // `self` frees this bundle on leaving.
+}
+
+void AssetBundle::UnloadAllAssetBundles(bool unloadAllObjects) {
+  std::vector<Ref<AssetBundle>> open;
+  for (const auto& b : OpenBundles()) open.emplace_back(b.get());
+  for (const auto& ref : open)
+    if (AssetBundle* b = ref.get()) b->Unload(unloadAllObjects);
+}
+
+std::size_t AssetBundle::openCount() { return OpenBundles().size(); }
+
+}  // namespace engine

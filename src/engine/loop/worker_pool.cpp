@@ -1,0 +1,88 @@
+#include "engine/loop/worker_pool.h"
+
+namespace engine {
+
+bool WorkerTask::Claim() {
+  std::lock_guard lock(mutex_);
+  if (state_ != State::Queued) return false;
+  state_ = State::Running;
+  return true;
+}
+
+void WorkerTask::Run() {
+  work_();
+  work_ = nullptr;  // drops what the work captured as soon as it is done
+  {
+    std::lock_guard lock(mutex_);
+    state_ = State::Finished;
+  }
+  finished_.notify_all();
+}
+
+void WorkerTask::RunOrWait() {
+  if (Claim()) {
+    Run();
+    return;
+  }
+  std::unique_lock lock(mutex_);
+  finished_.wait(lock, [&] { return state_ == State::Finished; });
+}
+
+bool WorkerTask::finished() const {
+  std::lock_guard lock(mutex_);
+  return state_ == State::Finished;
+}
+
+WorkerPool::WorkerPool(int threads) {
+  for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+}
+
+WorkerPool::~WorkerPool() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    queue_.clear();
+  }
+  wake_.notify_all();
+  for (auto& t : threads_) t.join();
+}
+
+std::shared_ptr<WorkerTask> WorkerPool::Submit(std::function<void()> work) {
+  auto task = std::make_shared<WorkerTask>(std::move(work));
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(task);
+  }
+  wake_.notify_one();
+  return task;
+}
+
+void WorkerPool::WaitIdle() {
+  std::unique_lock lock(mutex_);
+  idle_.wait(lock, [&] { return queue_.empty() && busy_ == 0; });
+}
+
+void WorkerPool::Work() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+    if (stopping_) return;
+    std::shared_ptr<WorkerTask> task = std::move(queue_.front());
+    queue_.pop_front();
+    ++busy_;
+    lock.unlock();
+    // A task the main thread pulled forward is already done or running there.
+    if (task->Claim()) task->Run();
+    task.reset();
+    lock.lock();
+    --busy_;
+    if (queue_.empty() && busy_ == 0) idle_.notify_all();
+  }
+}
+
+WorkerPool& WorkerPool::Shared() {
+  static WorkerPool pool(kSharedThreads);
+  return pool;
+}
+
+}  // namespace engine

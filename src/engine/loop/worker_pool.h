@@ -1,0 +1,68 @@
+#pragma once
+// A fixed set of worker threads for pure work: reading files, parsing indexes, decoding
+// pictures. Work never touches an engine object; it hands its result to the main thread with
+// `MainThread::Post`.
+//
+// A task that the main thread suddenly needs (a synchronous read of something already requested)
+// can be pulled forward with `RunOrWait`: it runs in place when no worker has taken it yet and
+// is waited for otherwise, so it runs exactly once either way.
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace engine {
+
+class WorkerTask {
+ public:
+  explicit WorkerTask(std::function<void()> work) : work_(std::move(work)) {}
+  // Runs the work on the calling thread unless a worker already took it; then waits for it.
+  void RunOrWait();
+  bool finished() const;
+
+ private:
+  friend class WorkerPool;
+  enum class State { Queued, Running, Finished };
+  // True when the caller took the task and must run it.
+  bool Claim();
+  void Run();
+
+  mutable std::mutex mutex_;
+  std::condition_variable finished_;
+  State state_ = State::Queued;
+  std::function<void()> work_;
+};
+
+class WorkerPool {
+ public:
+  explicit WorkerPool(int threads);
+  // Tasks still queued are dropped; running ones finish; every thread is joined.
+  ~WorkerPool();
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+
+  std::shared_ptr<WorkerTask> Submit(std::function<void()> work);
+  // Blocks until no task is queued or running (tests, restarts).
+  void WaitIdle();
+  int threadCount() const { return static_cast<int>(threads_.size()); }
+
+  // The engine's pool, made on first use and joined at exit.
+  static WorkerPool& Shared();
+  static constexpr int kSharedThreads = 2;
+
+ private:
+  void Work();
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable idle_;
+  std::deque<std::shared_ptr<WorkerTask>> queue_;
+  int busy_ = 0;
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace engine
