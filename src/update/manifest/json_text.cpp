@@ -1,9 +1,10 @@
 #include "update/manifest/json_text.h"
 
-#include <utf8.h>
-
 #include <algorithm>
 #include <charconv>
+#include <iterator>
+
+#include <utf8.h>
 
 namespace Quill {
 namespace {

@@ -1,8 +1,9 @@
+#include "update/manifest/src_main.h"
+
 #include <string>
 
 #include "update/manifest/json_text.h"
 #include "update/manifest/record_reader.h"
-#include "update/manifest/src_main.h"
 
 namespace {
 

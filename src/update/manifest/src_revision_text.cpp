@@ -1,12 +1,12 @@
-#include <fmt/format.h>
+#include "update/manifest/src_revision.h"
 
-#include <algorithm>
 #include <string>
+
+#include <fmt/format.h>
 
 #include "update/manifest/json_text.h"
 #include "update/manifest/record_errors.h"
 #include "update/manifest/record_reader.h"
-#include "update/manifest/src_revision.h"
 
 namespace {
 
