@@ -2,14 +2,24 @@
 
 #include <fmt/format.h>
 
+#include <utility>
+
+#include "boot/camera_scaler.h"
+#include "boot/launcher.h"
+#include "boot/main_camera.h"
 #include "boot/max_fps.h"
 #include "boot/package_scenes.h"
 #include "core/settings/builder_helper.h"
 #include "engine/doc/component_types.h"
+#include "engine/doc/engine_components.h"
 #include "engine/log/log.h"
 #include "engine/scene/scene_manager.h"
 
 void Boot::RegisterComponents() {
+  engine::RegisterEngineComponents();
+  engine::ComponentTypes::Register<Launcher>("Launcher");
+  engine::ComponentTypes::Register<MainCamera>("MainCamera");
+  engine::ComponentTypes::Register<CameraScaler>("CameraScaler");
   engine::ComponentTypes::Register<BuilderHelper>("BuilderHelper");
   engine::ComponentTypes::Register<MaxFPS>("MaxFPS");
 }
@@ -18,7 +28,10 @@ bool Boot::Start() {
   RegisterComponents();
   PackageScenes::Install();
   // Every scene the package reaches shows in the log, so a run can be followed from outside.
-  engine::SceneManager::sceneLoaded.Add(
-      [](engine::Scene* scene, engine::LoadSceneMode) { engine::Debug::Log(fmt::format("Scene loaded: {}", scene->name())); });
+  static bool logging = false;
+  if (!std::exchange(logging, true))
+    engine::SceneManager::sceneLoaded.Add([](engine::Scene* scene, engine::LoadSceneMode) {
+      engine::Debug::Log(fmt::format("Scene loaded: {}", scene->name()));
+    });
   return engine::SceneManager::LoadScene("splash");
 }

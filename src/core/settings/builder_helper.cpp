@@ -2,7 +2,9 @@
 
 #include <charconv>
 
+#include "core/package/package_picture.h"
 #include "core/package/streaming_assets.h"
+#include "engine/asset/sprite.h"
 #include "engine/app/application.h"
 #include "engine/doc/fields.h"
 #include "engine/log/log.h"
@@ -41,8 +43,33 @@ void BuilderHelper::Initialize() {
   });
 }
 
+namespace {
+
+// Reads a package picture into one of the settings' sprite fields, then calls back.
+void LoadPicture(BuilderHelper* settings, const char* file, int width, int height,
+                 engine::Ref<engine::Sprite> BuilderHelper::*field, std::function<void()> callback) {
+  engine::Ref<BuilderHelper> self(settings);
+  STREAMINGASSETS::Get(engine::Application::streamingAssetsPath() + "/" + file,
+                       [self, width, height, field, callback = std::move(callback)](Bytes bytes) {
+                         if (BuilderHelper* s = self.get()) s->*field = Quill::PackagePicture(bytes, width, height);
+                         if (callback) callback();
+                       });
+}
+
+}  // namespace
+
+void BuilderHelper::GetLogo(std::function<void()> callback) {
+  LoadPicture(this, "logo.png", 1024, 512, &BuilderHelper::logoSprite, std::move(callback));
+}
+
+void BuilderHelper::GetLoginBG(std::function<void()> callback) {
+  LoadPicture(this, "loginbg.png", 1024, 576, &BuilderHelper::loginBGSprite, std::move(callback));
+}
+
 void BuilderHelper::Transfer(engine::Fields& f) {
+  f.Field("logoSprite", logoSprite);
   f.Field("supportLoginBGSprite", supportLoginBGSprite);
+  f.Field("loginBGSprite", loginBGSprite);
   f.Field("Index", Index);
   f.Field("appID", appID);
   f.Field("openDebug", openDebug);

@@ -38,6 +38,11 @@ class BuilderHelper : public Quill::ExistedSceneSinglton<BuilderHelper> {
   // Held for the scripts; the host never calls it.
   std::function<void()> OnInited;
 
+  // Load "logo.png" / "loginbg.png" from the package folder into logoSprite / loginBGSprite
+  // (empty when the file gives no bytes), then call `callback`.
+  void GetLogo(std::function<void()> callback);
+  void GetLoginBG(std::function<void()> callback);
+
   // The appID a text of "appID.txt" gives: a trimmed decimal integer that is not 0. Anything
   // else leaves `current`; text that is not a number logs "Get AppID Error".
   static int ParseAppID(std::string_view text, int current);

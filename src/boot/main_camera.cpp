@@ -1,0 +1,3 @@
+#include "boot/main_camera.h"
+
+void MainCamera::Awake() { mainCamera = GetComponent<engine::Camera>(); }

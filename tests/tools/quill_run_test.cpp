@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "support/pictures.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using quill::test::RunProcess;
+
+TEST(QuillRun, HeadlessRunOfAPackageReachesTheInitScene) {
+  quill::test::TempDir root;
+  auto png = quill::test::SolidPng(8, 8, 200, 100, 50);
+  root.Write("game/launcher.png", std::string(png.begin(), png.end()));
+  root.Write("game/appID.txt", "7\n");
+  auto start = std::chrono::steady_clock::now();
+  auto run = RunProcess(QUILL_BINARY, {"run", root.str() + "/game", "--persistent", root.str() + "/persistent",
+                                       "--cache", root.str() + "/cache", "--headless", "--frames", "400", "--fps", "60"});
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("Scene loaded: splash"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Scene loaded: init"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("quill run: 400 frames"), std::string::npos) << run.output;
+  EXPECT_GT(seconds, 5.5);  // paced in real time: 400 frames at 60 per second
+}
+
+TEST(QuillRun, BadInvocationsGiveOneClearLineAndANonZeroExit) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* line;
+  };
+  const Case cases[] = {
+      {{"run", "/nonexistent/package"}, "quill run: package folder '/nonexistent/package' does not exist\n"},
+      {{"run"}, "quill run: give exactly one package folder\n"},
+      {{"run", "/tmp", "--frames", "ten"}, "quill run: --frames wants a whole number from 1 to 100000000, not 'ten'\n"},
+      {{"run", "/tmp", "--screen", "big"}, "quill run: --screen wants WIDTHxHEIGHT, not 'big'\n"},
+      {{"run", "/tmp", "--bogus"}, "quill run: unknown option --bogus\n"},
+  };
+  for (const Case& c : cases) {
+    auto run = RunProcess(QUILL_BINARY, c.args);
+    EXPECT_EQ(run.exitCode, 2) << c.line;
+    EXPECT_EQ(run.output, c.line);
+  }
+}
+
+}  // namespace
