@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/anim/tween.h"
 #include "engine/anim/tween_shortcuts.h"
 #include "engine/log/log.h"
@@ -229,6 +231,33 @@ TEST_F(TweenTest, CallbacksMayChainKillAndStartTweens) {
   EXPECT_FALSE(self.IsActive());
   EXPECT_GT(value, 5);
   EXPECT_LT(value, 10);
+}
+
+TEST_F(TweenTest, ASetterMayEndItsOwnTweenAndStillUseWhatItHolds) {
+  // The captured text lives on the heap, so a setter freed under its own call would read freed
+  // memory (caught by the sanitizer build).
+  std::string seen;
+  Tween killed;
+  killed = Tweens::To([] { return 0.0f; },
+                      [&, note = std::string(64, 'k')](float) {
+                        killed.Kill();
+                        seen = note;
+                      },
+                      1.0f, 1);
+  int completed = 0;
+  Tween finished;
+  finished = Tweens::To([] { return 0.0f; },
+                        [&, note = std::string(64, 'c')](float v) {
+                          if (v < 1) finished.Complete();  // lands on 1 through this same setter
+                          seen += note.substr(0, 1);
+                        },
+                        1.0f, 1)
+                 .OnComplete([&] { ++completed; });
+  Frames(3);
+  EXPECT_EQ(seen, std::string(64, 'k') + "cc");
+  EXPECT_FALSE(killed.IsActive());
+  EXPECT_FALSE(finished.IsActive());
+  EXPECT_EQ(completed, 1);
 }
 
 TEST_F(TweenTest, ZeroOrNegativeDurationsLandAtTheFirstStep) {

@@ -29,6 +29,15 @@ TweenList& L() {
 
 // ---- TweenCore
 
+template <class F>
+bool TweenCore::Call(F run) {
+  ++calls_;
+  run();
+  --calls_;
+  if (killed_ && calls_ == 0) Release();
+  return !killed_;
+}
+
 void TweenCore::Step(double dt) {
   if (paused_) return;
   if (hasTarget_ && !target_) {
@@ -40,16 +49,17 @@ void TweenCore::Step(double dt) {
     if (delayElapsed_ + kTimeTolerance < delay_) return;
     dt = std::max(0.0, delayElapsed_ - delay_);
     started_ = true;
-    Begin();
+    if (!Call([this] { Begin(); })) return;
   }
   elapsed_ = std::min(elapsed_ + dt, duration_);
   bool done = elapsed_ + kTimeTolerance >= duration_;
-  Apply(done ? 1.0f : ApplyEase(ease_, static_cast<float>(elapsed_ / duration_)));
-  if (onUpdate_) {
-    auto action = onUpdate_;  // it may kill this tween, dropping the original
-    action();
-  }
-  if (done && !killed_) Finish(true);
+  float t = done ? 1.0f : ApplyEase(ease_, static_cast<float>(elapsed_ / duration_));
+  if (!Call([this, t] {
+        Apply(t);
+        if (onUpdate_ && !killed_) onUpdate_();
+      }))
+    return;
+  if (done) Finish(true);
 }
 
 void TweenCore::Finish(bool withCallbacks) {
@@ -58,9 +68,8 @@ void TweenCore::Finish(bool withCallbacks) {
     Drop();
     return;
   }
-  if (!started_) Begin();
   elapsed_ = duration_;
-  Apply(1.0f);
+  if (!Call([this] { Apply(1.0f); })) return;
   auto action = std::move(onComplete_);
   Drop();
   if (withCallbacks && action) action();
@@ -68,6 +77,10 @@ void TweenCore::Finish(bool withCallbacks) {
 
 void TweenCore::Drop() {
   killed_ = true;
+  if (calls_ == 0) Release();
+}
+
+void TweenCore::Release() {
   onUpdate_ = nullptr;
   onComplete_ = nullptr;
   DropValueAccess();

@@ -88,7 +88,12 @@ class TweenCore {
   // One frame's step; `dt` in the tween's own time.
   void Step(double dt);
   void Finish(bool withCallbacks);
+  // Runs user code (getter, setter, callbacks), which may kill this very tween; what it holds
+  // is released only once none of its calls is on the stack. False when the tween died.
+  template <class F>
+  bool Call(F run);
   void Drop();
+  void Release();
 
   double duration_ = 0;
   double delay_ = 0;
@@ -100,6 +105,7 @@ class TweenCore {
   bool paused_ = false;
   bool killed_ = false;
   bool hasTarget_ = false;
+  int calls_ = 0;
   Ref<Object> target_;
   std::function<void()> onUpdate_;
   std::function<void()> onComplete_;
