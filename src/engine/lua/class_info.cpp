@@ -1,0 +1,383 @@
+#include "engine/lua/class_info.h"
+
+#include <fmt/format.h>
+
+#include "engine/lua/failure.h"
+#include "engine/lua/host_state.h"
+
+namespace engine::lua {
+namespace {
+
+// Addresses used as unique registry and metatable keys.
+char kProxyKey;
+char kClassKey;
+char kObjectCache;
+
+std::string ShortName(const std::string& qualified) {
+  std::size_t dot = qualified.rfind('.');
+  return dot == std::string::npos ? qualified : qualified.substr(dot + 1);
+}
+
+lua_Integer CacheKey(ObjectId id) {
+  return static_cast<lua_Integer>((static_cast<std::uint64_t>(id.index) << 32) | id.generation);
+}
+
+std::string DescribeArgs(lua_State* L, int first, int count) {
+  std::string out = "(";
+  for (int i = 0; i < count; ++i) out += (i ? ", " : "") + TypeNameAt(L, first + i);
+  return out + ")";
+}
+
+std::string NoOverload(const Function& fn, lua_State* L, int first, int count) {
+  std::string candidates;
+  for (const Overload& o : fn.overloads) candidates += (candidates.empty() ? "" : ", ") + o.params;
+  return fmt::format("no overload of '{}' takes {}; candidates: {}", fn.name, DescribeArgs(L, first, count),
+                     candidates);
+}
+
+int Dispatch(lua_State* L) {
+  auto* fn = static_cast<const Function*>(lua_touserdata(L, lua_upvalueindex(1)));
+  return Trampoline(L, [&] { return fn->Invoke(L); });
+}
+
+void* SelfOf(lua_State* L, int index, const ClassInfo* cls, const std::string& member) {
+  bool destroyed = false;
+  void* instance = ToInstance(L, index, cls, &destroyed);
+  if (instance) return instance;
+  if (destroyed) throw LuaError(fmt::format("{}: the {} has been destroyed", member, cls->name));
+  throw LuaError(fmt::format("{} needs a {} as self, got {} (call methods with ':')", member, cls->name,
+                             TypeNameAt(L, index)));
+}
+
+const Property* LookUpProperty(lua_State* L, int lookup, int key) {
+  lua_pushvalue(L, key);
+  bool found = lua_rawget(L, lookup) == LUA_TLIGHTUSERDATA;
+  auto* property = found ? static_cast<const Property*>(lua_touserdata(L, -1)) : nullptr;
+  lua_pop(L, 1);
+  return property;
+}
+
+std::string KeyText(lua_State* L, int index) {
+  return lua_type(L, index) == LUA_TSTRING ? lua_tostring(L, index) : TypeNameAt(L, index);
+}
+
+// Instances: upvalue 1 is the class's lookup table, 2 the ClassInfo.
+int InstanceIndex(lua_State* L) {
+  lua_pushvalue(L, 2);
+  if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TLIGHTUSERDATA) return 1;  // a method, or nil
+  auto* property = static_cast<const Property*>(lua_touserdata(L, -1));
+  lua_pop(L, 1);
+  return Trampoline(L, [&] { return property->get(L, SelfOf(L, 1, property->owner, property->name)); });
+}
+
+int InstanceNewIndex(lua_State* L) {
+  const Property* property = LookUpProperty(L, lua_upvalueindex(1), 2);
+  auto* cls = static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(2)));
+  return Trampoline(L, [&] {
+    if (!property) throw LuaError(fmt::format("cannot set '{}': {} has no such property", KeyText(L, 2), cls->name));
+    if (!property->set) throw LuaError(fmt::format("'{}' is read-only", property->name));
+    try {
+      property->set(L, SelfOf(L, 1, property->owner, property->name), 3);
+    } catch (const ArgTypeError& e) {
+      throw LuaError(fmt::format("bad value for '{}' ({} expected, got {})", property->name, e.expected, e.got));
+    }
+    return 0;
+  });
+}
+
+int InstanceToString(lua_State* L) {
+  Proxy* proxy = ToProxy(L, 1);
+  if (!proxy) return 0;
+  if (!proxy->cls->isObject) {
+    lua_pushfstring(L, "%s: %p", proxy->cls->name.c_str(), proxy->owned);
+    return 1;
+  }
+  Object* object = Object::Resolve(proxy->id);
+  return Trampoline(L, [&] {
+    std::string text = object ? fmt::format("{} ({})", object->name(), proxy->cls->name)
+                              : fmt::format("destroyed {}", proxy->cls->name);
+    lua_pushlstring(L, text.data(), text.size());
+    return 1;
+  });
+}
+
+int InstanceGc(lua_State* L) {
+  Proxy* proxy = ToProxy(L, 1);
+  if (proxy && proxy->owned && proxy->cls->destroy) {
+    proxy->cls->destroy(proxy->owned);
+    proxy->owned = nullptr;
+  }
+  return 0;
+}
+
+// Class tables: upvalue 1 is the static lookup table.
+int StaticIndex(lua_State* L) {
+  const Property* property = LookUpProperty(L, lua_upvalueindex(1), 2);
+  if (!property) return 0;
+  return Trampoline(L, [&] { return property->get(L, nullptr); });
+}
+
+int StaticNewIndex(lua_State* L) {
+  const Property* property = LookUpProperty(L, lua_upvalueindex(1), 2);
+  if (!property) {
+    // Scripts may add their own members to a class table.
+    lua_settop(L, 3);
+    lua_rawset(L, 1);
+    return 0;
+  }
+  return Trampoline(L, [&] {
+    if (!property->set) throw LuaError(fmt::format("'{}' is read-only", property->name));
+    try {
+      property->set(L, nullptr, 3);
+    } catch (const ArgTypeError& e) {
+      throw LuaError(fmt::format("bad value for '{}' ({} expected, got {})", property->name, e.expected, e.got));
+    }
+    return 0;
+  });
+}
+
+void SetClosure(lua_State* L, int table, const char* key, lua_CFunction fn, int upvalues) {
+  lua_pushcclosure(L, fn, upvalues);
+  lua_setfield(L, table, key);  // a fresh table without a metatable: cannot raise
+}
+
+}  // namespace
+
+int Function::Invoke(lua_State* L) const {
+  int top = lua_gettop(L);
+  void* instance = nullptr;
+  int first = 1;
+  if (self) {
+    instance = SelfOf(L, 1, self, name);
+    first = 2;
+  }
+  int count = top - first + 1;
+  const Overload* chosen = nullptr;
+  for (const Overload& o : overloads) {
+    if (count < o.minArgs || count > o.maxArgs) continue;
+    if (overloads.size() == 1 || o.matches(L, first, count)) {
+      chosen = &o;
+      break;
+    }
+  }
+  if (!chosen) throw LuaError(NoOverload(*this, L, first, count));
+  StackGuard guard(L, name.c_str());
+  try {
+    int results = chosen->call(L, instance, first);
+    guard.Check(results);
+    return results;
+  } catch (const ArgTypeError& e) {
+    throw LuaError(fmt::format("bad argument #{} to '{}' ({} expected, got {})", e.index - first + 1, name,
+                               e.expected, e.got));
+  } catch (const LuaError&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw LuaError(fmt::format("{}: {}", name, e.what()));
+  }
+}
+
+Proxy* ToProxy(lua_State* L, int index) {
+  if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) return nullptr;
+  lua_rawgetp(L, -1, &kProxyKey);
+  bool ours = lua_islightuserdata(L, -1);
+  lua_pop(L, 2);
+  return ours ? static_cast<Proxy*>(lua_touserdata(L, index)) : nullptr;
+}
+
+void* ToInstance(lua_State* L, int index, const ClassInfo* target, bool* destroyed) {
+  Proxy* proxy = ToProxy(L, index);
+  if (!proxy || !proxy->cls->IsA(target)) return nullptr;
+  if (proxy->cls->isObject) {
+    Object* object = Object::Resolve(proxy->id);
+    if (!object) {
+      if (destroyed) *destroyed = true;
+      return nullptr;
+    }
+    return target->fromObject(object);
+  }
+  void* pointer = proxy->owned;
+  for (const ClassInfo* c = proxy->cls; c != target; c = c->base) pointer = c->toBase(pointer);
+  return pointer;
+}
+
+Object* ToObject(lua_State* L, int index) {
+  Proxy* proxy = ToProxy(L, index);
+  return proxy && proxy->cls->isObject ? Object::Resolve(proxy->id) : nullptr;
+}
+
+bool IsNull(lua_State* L, int index) {
+  if (lua_isnoneornil(L, index)) return true;
+  Proxy* proxy = ToProxy(L, index);
+  return proxy && proxy->cls->isObject && !Object::Resolve(proxy->id);
+}
+
+void PushObject(lua_State* L, Object* object) {
+  if (!object || !object->id()) {
+    lua_pushnil(L);
+    return;
+  }
+  const ClassInfo* cls = HostState::Of(L)->ClassOfObject(object);
+  if (!cls) throw LuaError(fmt::format("no bound class for the object '{}'", object->name()));
+  lua_Integer key = CacheKey(object->id());
+  lua_rawgetp(L, LUA_REGISTRYINDEX, &kObjectCache);  // cache
+  if (lua_rawgeti(L, -1, key) == LUA_TUSERDATA) {     // cache, proxy
+    lua_remove(L, -2);
+    return;
+  }
+  lua_pop(L, 1);
+  auto* proxy = static_cast<Proxy*>(lua_newuserdata(L, sizeof(Proxy)));  // cache, proxy
+  *proxy = Proxy{cls, object->id(), nullptr};
+  lua_rawgeti(L, LUA_REGISTRYINDEX, cls->metatable);
+  lua_setmetatable(L, -2);
+  lua_pushvalue(L, -1);
+  lua_rawseti(L, -3, key);
+  lua_remove(L, -2);  // proxy
+}
+
+void PushOwned(lua_State* L, const ClassInfo* cls, void* copy) {
+  auto* proxy = static_cast<Proxy*>(lua_newuserdata(L, sizeof(Proxy)));
+  *proxy = Proxy{cls, {}, copy};
+  lua_rawgeti(L, LUA_REGISTRYINDEX, cls->metatable);
+  lua_setmetatable(L, -2);
+}
+
+const ClassInfo* ToClass(lua_State* L, int index) {
+  if (lua_type(L, index) == LUA_TSTRING) return HostState::Of(L)->FindClass(std::string_view(lua_tostring(L, index)));
+  if (lua_type(L, index) != LUA_TTABLE || !lua_getmetatable(L, index)) return nullptr;
+  lua_rawgetp(L, -1, &kClassKey);
+  auto* cls = static_cast<const ClassInfo*>(lua_touserdata(L, -1));
+  lua_pop(L, 2);
+  return cls;
+}
+
+std::string TypeNameAt(lua_State* L, int index) {
+  if (Proxy* proxy = ToProxy(L, index)) return proxy->cls->name;
+  return lua_typename(L, lua_type(L, index));
+}
+
+void OpenClassRuntime(lua_State* L) {
+  lua_newtable(L);                 // cache
+  lua_createtable(L, 0, 1);        // cache, mt
+  lua_pushliteral(L, "v");
+  lua_setfield(L, -2, "__mode");
+  lua_setmetatable(L, -2);
+  lua_rawsetp(L, LUA_REGISTRYINDEX, &kObjectCache);
+}
+
+void CreateClassTables(lua_State* L, ClassInfo* cls) {
+  lua_newtable(L);  // lookup
+  if (cls->base) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, cls->base->lookup);  // lookup, base lookup
+    lua_pushnil(L);
+    while (lua_next(L, -2)) {  // lookup, base lookup, key, value
+      lua_pushvalue(L, -2);
+      lua_insert(L, -2);
+      lua_rawset(L, -5);
+    }
+    lua_pop(L, 1);
+  }
+  int lookup = lua_gettop(L);
+
+  lua_newtable(L);  // lookup, metatable
+  int mt = lua_gettop(L);
+  lua_pushvalue(L, lookup);
+  lua_pushlightuserdata(L, cls);
+  SetClosure(L, mt, "__index", InstanceIndex, 2);
+  lua_pushvalue(L, lookup);
+  lua_pushlightuserdata(L, cls);
+  SetClosure(L, mt, "__newindex", InstanceNewIndex, 2);
+  SetClosure(L, mt, "__tostring", InstanceToString, 0);
+  if (!cls->isObject) SetClosure(L, mt, "__gc", InstanceGc, 0);
+  lua_pushstring(L, cls->name.c_str());
+  lua_setfield(L, mt, "__name");
+  lua_pushstring(L, cls->name.c_str());
+  lua_setfield(L, mt, "__metatable");  // scripts see the name, not the table
+  lua_pushlightuserdata(L, cls);
+  lua_rawsetp(L, mt, &kProxyKey);
+
+  lua_newtable(L);  // lookup, metatable, class table
+  lua_newtable(L);  // ..., class table, static lookup
+  lua_newtable(L);  // ..., class table, static lookup, class metatable
+  lua_pushvalue(L, -2);
+  SetClosure(L, -2, "__index", StaticIndex, 1);
+  lua_pushvalue(L, -2);
+  SetClosure(L, -2, "__newindex", StaticNewIndex, 1);
+  lua_pushstring(L, cls->name.c_str());
+  lua_setfield(L, -2, "__metatable");
+  lua_pushlightuserdata(L, cls);
+  lua_rawsetp(L, -2, &kClassKey);
+  lua_setmetatable(L, -3);  // lookup, metatable, class table, static lookup
+
+  cls->staticLookup = luaL_ref(L, LUA_REGISTRYINDEX);
+  cls->classTable = luaL_ref(L, LUA_REGISTRYINDEX);
+  cls->metatable = luaL_ref(L, LUA_REGISTRYINDEX);
+  cls->lookup = luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+void BindMethod(lua_State* L, const ClassInfo* cls, const Function* function) {
+  lua_rawgeti(L, LUA_REGISTRYINDEX, cls->lookup);
+  lua_pushstring(L, ShortName(function->name).c_str());
+  lua_pushlightuserdata(L, const_cast<Function*>(function));
+  lua_pushcclosure(L, Dispatch, 1);
+  lua_rawset(L, -3);
+  lua_pop(L, 1);
+}
+
+void BindStatic(lua_State* L, const ClassInfo* cls, const Function* function) {
+  lua_rawgeti(L, LUA_REGISTRYINDEX, cls->classTable);
+  lua_pushstring(L, ShortName(function->name).c_str());
+  lua_pushlightuserdata(L, const_cast<Function*>(function));
+  lua_pushcclosure(L, Dispatch, 1);
+  lua_rawset(L, -3);
+  lua_pop(L, 1);
+}
+
+void BindProperty(lua_State* L, const ClassInfo* cls, const Property* property) {
+  lua_rawgeti(L, LUA_REGISTRYINDEX, property->isStatic ? cls->staticLookup : cls->lookup);
+  lua_pushstring(L, ShortName(property->name).c_str());
+  lua_pushlightuserdata(L, const_cast<Property*>(property));
+  lua_rawset(L, -3);
+  lua_pop(L, 1);
+}
+
+void BindEnum(lua_State* L, const ClassInfo* cls, const std::string& name,
+              const std::vector<std::pair<std::string, lua_Integer>>& values) {
+  lua_rawgeti(L, LUA_REGISTRYINDEX, cls->classTable);
+  lua_createtable(L, 0, static_cast<int>(values.size()));
+  for (const auto& [key, value] : values) {
+    lua_pushinteger(L, value);
+    lua_setfield(L, -2, key.c_str());
+  }
+  lua_pushstring(L, name.c_str());
+  lua_insert(L, -2);
+  lua_rawset(L, -3);
+  lua_pop(L, 1);
+}
+
+void PublishClass(lua_State* L, const ClassInfo* cls) {
+  lua_pushglobaltable(L);
+  std::string_view rest = cls->name;
+  for (std::size_t dot = rest.find('.'); dot != std::string_view::npos; dot = rest.find('.')) {
+    std::string part(rest.substr(0, dot));
+    rest.remove_prefix(dot + 1);
+    lua_pushlstring(L, part.data(), part.size());
+    int type = lua_rawget(L, -2);
+    if (type == LUA_TNIL) {
+      lua_pop(L, 1);
+      lua_newtable(L);
+      lua_pushlstring(L, part.data(), part.size());
+      lua_pushvalue(L, -2);
+      lua_rawset(L, -4);
+    } else if (type != LUA_TTABLE) {
+      lua_pop(L, 2);
+      throw LuaError(fmt::format("cannot publish {}: '{}' is not a table", cls->name, part));
+    }
+    lua_remove(L, -2);
+  }
+  lua_pushlstring(L, rest.data(), rest.size());
+  lua_rawgeti(L, LUA_REGISTRYINDEX, cls->classTable);
+  lua_rawset(L, -3);
+  lua_pop(L, 1);
+}
+
+}  // namespace engine::lua

@@ -1,0 +1,136 @@
+#pragma once
+// The native description of a bound class and the userdata that stands for its instances.
+//
+// Layout in Lua, per class:
+//   class table   the global at the class's name ("engine.GameObject"): static functions,
+//                 constructors ("New"), enumerations as tables of integers; its metatable
+//                 serves static properties.
+//   metatable     shared by every instance: __index/__newindex look members up in the class's
+//                 lookup table, where a method is its function and a property a light userdata
+//                 pointing at its `Property` (base members copied in at registration).
+// An instance is a `Proxy`: host objects (engine::Object) keep only their weak handle and are
+// resolved on every use, so a destroyed object raises a clear error instead of being touched;
+// other classes own a heap copy freed by __gc. One host object has one proxy: a weak-valued
+// cache keyed by the handle gives the same userdata back, so == and table keys work.
+#include <lua.hpp>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/object/object.h"
+
+namespace engine::lua {
+
+struct ClassInfo;
+
+struct Overload {
+  int minArgs = 0;  // Lua arguments, self not counted
+  int maxArgs = 0;
+  std::string params;   // "(engine.Transform, boolean)"
+  std::string results;  // "boolean, integer" (out arguments follow the result)
+  bool (*matches)(lua_State* L, int first, int count) = nullptr;
+  // Reads the arguments from `first`, calls, pushes the results and returns their count.
+  std::function<int(lua_State* L, void* self, int first)> call;
+};
+
+struct Function {
+  std::string name;               // "engine.GameObject.SetActive"
+  const ClassInfo* self = nullptr;  // the class of self for methods; null for static functions
+  std::vector<Overload> overloads;
+
+  // The body of the Lua closure: picks the overload, resolves self, calls.
+  int Invoke(lua_State* L) const;
+};
+
+struct Property {
+  std::string name;  // "engine.GameObject.name"
+  std::string type;
+  const ClassInfo* owner = nullptr;
+  bool isStatic = false;
+  std::function<int(lua_State* L, void* self)> get;                // pushes one value
+  std::function<void(lua_State* L, void* self, int value)> set;    // empty: read-only
+};
+
+enum class MemberKind { Method, Property, ReadOnlyProperty, Static, StaticProperty, Constructor, Enum };
+
+struct MemberDoc {
+  std::string name;
+  MemberKind kind;
+  std::string detail;  // signatures, type or values
+};
+
+struct ClassInfo {
+  std::string name;  // the script name, "engine.GameObject"
+  std::type_index type = typeid(void);
+  const ClassInfo* base = nullptr;
+  int depth = 0;
+  // Host objects: the cast from Object to this class, and the test that an object is one.
+  bool isObject = false;
+  void* (*fromObject)(Object*) = nullptr;
+  bool (*isInstance)(const Object*) = nullptr;
+  // Other classes: from a pointer to this class to one to its base, and the owned copy's end.
+  void* (*toBase)(void*) = nullptr;
+  void (*destroy)(void*) = nullptr;
+
+  std::deque<Function> functions;  // stable addresses: closures point at them
+  std::deque<Property> properties;
+  std::vector<MemberDoc> members;
+  int metatable = LUA_NOREF;   // registry references
+  int lookup = LUA_NOREF;
+  int classTable = LUA_NOREF;
+  int staticLookup = LUA_NOREF;
+
+  bool IsA(const ClassInfo* other) const {
+    for (const ClassInfo* c = this; c; c = c->base)
+      if (c == other) return true;
+    return false;
+  }
+};
+
+struct Proxy {
+  const ClassInfo* cls;
+  ObjectId id;   // host objects
+  void* owned;   // other classes: the copy this userdata owns, as a pointer to `cls`'s type
+};
+
+// The proxy at `index`, or null when the value is not one of ours.
+Proxy* ToProxy(lua_State* L, int index);
+// The instance behind the proxy as a pointer to `target`'s type; null when the value is not a
+// `target` or its object is gone. `destroyed` tells the two apart.
+void* ToInstance(lua_State* L, int index, const ClassInfo* target, bool* destroyed = nullptr);
+
+// Pushes a host object (nil for null), with its one userdata.
+void PushObject(lua_State* L, Object* object);
+// Pushes a new userdata owning `copy` (a pointer to `cls`'s type).
+void PushOwned(lua_State* L, const ClassInfo* cls, void* copy);
+// The host object at `index`, null for nil, a destroyed object or another value.
+Object* ToObject(lua_State* L, int index);
+
+// The script test for "absent or already destroyed": nil, or a host object whose handle no
+// longer resolves.
+bool IsNull(lua_State* L, int index);
+
+// A type given as a script argument (generic loads, GetComponent): a class table such as
+// engine.TextAsset, or its name ("engine.TextAsset" or "TextAsset"). Null when neither.
+const ClassInfo* ToClass(lua_State* L, int index);
+
+// How a value reads in an error message: its class name for our userdata, else the Lua type.
+std::string TypeNameAt(lua_State* L, int index);
+
+// Prepares a fresh state: the weak-valued cache of object proxies.
+void OpenClassRuntime(lua_State* L);
+
+// Used by the class builder: the class's tables (base members copied in), then its members.
+void CreateClassTables(lua_State* L, ClassInfo* cls);
+void BindMethod(lua_State* L, const ClassInfo* cls, const Function* function);
+void BindStatic(lua_State* L, const ClassInfo* cls, const Function* function);
+void BindProperty(lua_State* L, const ClassInfo* cls, const Property* property);
+void BindEnum(lua_State* L, const ClassInfo* cls, const std::string& name,
+              const std::vector<std::pair<std::string, lua_Integer>>& values);
+// Puts the class table at its dotted global name, creating the tables on the way.
+void PublishClass(lua_State* L, const ClassInfo* cls);
+
+}  // namespace engine::lua

@@ -1,0 +1,74 @@
+#pragma once
+// What one Lua state carries on the native side: its classes, the live references into its
+// registry and the custom module loaders. Reached from any lua_State through the state's
+// extra space, so bound functions find it without a lookup.
+#include <lua.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/lua/lua_ref.h"
+
+namespace engine {
+class Object;
+}
+
+namespace engine::lua {
+
+struct ClassInfo;
+class ScriptHost;
+
+struct LuaRef::Slot {
+  HostState* host = nullptr;
+  int ref = LUA_NOREF;
+  ~Slot();
+};
+
+class HostState {
+ public:
+  // A loader answers a module name with the chunk's bytes, or nothing; it may change the name,
+  // which then names the chunk in error messages.
+  using Loader = std::function<std::optional<std::string>(std::string& name)>;
+
+  explicit HostState(lua_State* L);
+  ~HostState();
+  HostState(const HostState&) = delete;
+  HostState& operator=(const HostState&) = delete;
+
+  static HostState* Of(lua_State* L) { return *static_cast<HostState**>(lua_getextraspace(L)); }
+  lua_State* L() const { return L_; }
+
+  // Releases every reference and forgets the state; called just before lua_close.
+  void Detach();
+
+  LuaRef Reference(int index);
+  void Release(LuaRef::Slot* slot);
+
+  // Classes by C++ type and by script name ("engine.GameObject").
+  ClassInfo* AddClass(std::unique_ptr<ClassInfo> info);
+  const ClassInfo* FindClass(std::type_index type) const;
+  const ClassInfo* FindClass(std::string_view name) const;
+  const std::vector<std::unique_ptr<ClassInfo>>& classes() const { return classes_; }
+  // The deepest registered class a host object belongs to, cached per dynamic type.
+  const ClassInfo* ClassOfObject(const Object* object);
+
+  std::vector<Loader> loaders;
+  ScriptHost* owner = nullptr;
+
+ private:
+  lua_State* L_;
+  std::unordered_set<LuaRef::Slot*> live_;
+  std::vector<std::unique_ptr<ClassInfo>> classes_;
+  std::unordered_map<std::type_index, ClassInfo*> byType_;
+  std::map<std::string, ClassInfo*, std::less<>> byName_;
+  std::unordered_map<std::type_index, const ClassInfo*> byDynamicType_;
+};
+
+}  // namespace engine::lua

@@ -1,0 +1,186 @@
+// The binding conventions, on small classes of the test's own.
+#include <gmock/gmock.h>
+
+#include "engine/lua/api_dump.h"
+#include "engine/lua/bind.h"
+#include "lua_test_support.h"
+
+namespace engine::lua {
+namespace {
+
+using ::testing::HasSubstr;
+
+struct Shape {
+  virtual ~Shape() = default;
+  std::string label = "shape";
+  virtual double Area() const { return 0; }
+};
+struct Square : Shape {
+  explicit Square(double side = 1) : side(side) { ++alive; }
+  Square(const Square& other) : Shape(other), side(other.side) { ++alive; }
+  ~Square() override { --alive; }
+  static inline int alive = 0;
+  double side;
+  double Area() const override { return side * side; }
+};
+struct Lookup {
+  std::map<std::string, int> entries{{"a", 1}, {"b", 2}};
+  bool TryGet(const std::string& key, Out<int>& value, Out<std::string>& note) const {
+    auto it = entries.find(key);
+    note.value = it == entries.end() ? "missing" : "found";
+    if (it == entries.end()) return false;
+    value.value = it->second;
+    return true;
+  }
+};
+
+class Binding : public quill::test::LuaTest {
+ protected:
+  void SetUp() override {
+    LuaTest::SetUp();
+    ClassBuilder<Shape>(host, "Quill.Net.Simple.Shape")
+        .Property("label", &Shape::label)
+        .Method("Area", &Shape::Area)
+        .Property("kind", [](const Shape&) { return std::string("a shape"); })
+        .Enum("Type", {{"left", 0}, {"right", 1}});
+    ClassBuilder<Square>(host, "Quill.Net.Simple.Square", Base<Shape>())
+        .Constructor<double>()
+        .Property("side", &Square::side);
+    ClassBuilder<Lookup>(host, "Fern.Lookup")
+        .Constructor<>()
+        .Method("TryGet", &Lookup::TryGet)
+        .Method("Pick", [](const Lookup&, int n) { return "integer " + std::to_string(n); })
+        .Method("Pick", [](const Lookup&, std::string s) { return "string " + s; })
+        .Method("Pick", [](const Lookup&, int a, int b) { return "two " + std::to_string(a + b); })
+        .Method("Keys", [](const Lookup& l) {
+          std::vector<std::string> keys;
+          for (const auto& [k, v] : l.entries) keys.push_back(k);
+          return keys;
+        })
+        .Method("Entries", [](const Lookup& l) { return l.entries; })
+        .Method("Sum", [](const Lookup&, std::vector<int> values, std::optional<int> start) {
+          int total = start.value_or(0);
+          for (int v : values) total += v;
+          return total;
+        })
+        .Static("Echo", [](std::vector<std::uint8_t> bytes) { return bytes; })
+        .Static("TypeOf", [](TypeArg type) { return type.cls->name; });
+  }
+};
+
+TEST_F(Binding, OutArgumentsFollowTheResultInDeclarationOrder) {
+  Run(R"(
+    local l = Fern.Lookup.New()
+    ok, value, note = l:TryGet("b")
+    missOk, missValue, missNote = l:TryGet("zz")
+  )");
+  EXPECT_TRUE(Global<bool>("ok"));
+  EXPECT_EQ(Global<int>("value"), 2);
+  EXPECT_EQ(Global<std::string>("note"), "found");
+  EXPECT_FALSE(Global<bool>("missOk"));
+  EXPECT_EQ(Global<int>("missValue"), 0);
+  EXPECT_EQ(Global<std::string>("missNote"), "missing");
+}
+
+TEST_F(Binding, OverloadsByCountAndTypeAndTheErrorNamesTheRejectedCall) {
+  Run(R"(
+    local l = Fern.Lookup.New()
+    a, b, c = l:Pick(3), l:Pick("x"), l:Pick(1, 2)
+  )");
+  EXPECT_EQ(Global<std::string>("a"), "integer 3");
+  EXPECT_EQ(Global<std::string>("b"), "string x");
+  EXPECT_EQ(Global<std::string>("c"), "two 3");
+  std::string error = Fails("Fern.Lookup.New():Pick(true)");
+  EXPECT_THAT(error, HasSubstr("no overload of 'Fern.Lookup.Pick' takes (boolean)"));
+  EXPECT_THAT(error, HasSubstr("candidates: (integer), (string), (integer, integer)"));
+  EXPECT_THAT(error, HasSubstr("test:1:"));  // the script's own line
+}
+
+TEST_F(Binding, ArgumentErrorsNameTheFunctionAndArgument) {
+  struct Case {
+    const char* chunk;
+    const char* message;
+  } cases[] = {
+      {"Fern.Lookup.New():Sum({1, 'x'})", "bad argument #1 to 'Fern.Lookup.Sum'"},
+      {"Fern.Lookup.New():Sum({1}, 2.5)", "bad argument #2 to 'Fern.Lookup.Sum' (integer (the number has a fraction) expected"},
+      {"Fern.Lookup.New().Keys()", "Fern.Lookup.Keys needs a Fern.Lookup as self, got no value (call methods with ':')"},
+      {"Fern.Lookup.Keys(Quill.Net.Simple.Square.New(1))", "attempt to call a nil value"},
+      {"local l = Fern.Lookup.New(); l.Keys(Quill.Net.Simple.Square.New(1))",
+       "Fern.Lookup.Keys needs a Fern.Lookup as self, got Quill.Net.Simple.Square"},
+      {"Fern.Lookup.TypeOf('NoSuchClass')", "a class name (no class 'NoSuchClass') expected"},
+  };
+  for (const Case& c : cases) EXPECT_THAT(Fails(c.chunk), HasSubstr(c.message)) << c.chunk;
+}
+
+TEST_F(Binding, ContainersBytesAndOptionalArguments) {
+  Run(R"(
+    local l = Fern.Lookup.New()
+    keys = table.concat(l:Keys(), ",")
+    local e = l:Entries()
+    entries = e.a * 10 + e.b
+    sum, sumFrom = l:Sum({1, 2, 3}), l:Sum({1, 2, 3}, 10)
+    echoed = Fern.Lookup.Echo("\0\1\255")
+  )");
+  EXPECT_EQ(Global<std::string>("keys"), "a,b");
+  EXPECT_EQ(Global<int>("entries"), 12);
+  EXPECT_EQ(Global<int>("sum"), 6);
+  EXPECT_EQ(Global<int>("sumFrom"), 16);
+  EXPECT_EQ(Global<std::string>("echoed"), std::string("\0\1\xff", 3));
+}
+
+TEST_F(Binding, BaseMembersPropertiesAndReadOnlyProperties) {
+  Run(R"(
+    local s = Quill.Net.Simple.Square.New(3)
+    area = s:Area()
+    s.label = "renamed"
+    label, kind = s.label, s.kind
+    s.side = 4
+    area2 = s:Area()
+    enumRight = Quill.Net.Simple.Shape.Type.right
+  )");
+  EXPECT_DOUBLE_EQ(Global<double>("area"), 9);
+  EXPECT_DOUBLE_EQ(Global<double>("area2"), 16);
+  EXPECT_EQ(Global<std::string>("label"), "renamed");
+  EXPECT_EQ(Global<std::string>("kind"), "a shape");
+  EXPECT_EQ(Global<int>("enumRight"), 1);
+  EXPECT_THAT(Fails("Quill.Net.Simple.Square.New(1).kind = 'x'"), HasSubstr("'Quill.Net.Simple.Shape.kind' is read-only"));
+  EXPECT_THAT(Fails("Quill.Net.Simple.Square.New(1).nothing = 1"),
+              HasSubstr("cannot set 'nothing': Quill.Net.Simple.Square has no such property"));
+  EXPECT_THAT(Fails("Quill.Net.Simple.Square.New(1).side = 'wide'"),
+              HasSubstr("bad value for 'Quill.Net.Simple.Square.side' (number expected, got string)"));
+}
+
+TEST_F(Binding, NestedGlobalNamesShareTheirTablesAndTypeArguments) {
+  Run(R"(
+    sameTable = rawequal(Quill.Net.Simple, Quill.Net.Simple)
+    byTable = Fern.Lookup.TypeOf(Quill.Net.Simple.Square)
+    byName = Fern.Lookup.TypeOf("Square")
+    byFullName = Fern.Lookup.TypeOf("Fern.Lookup")
+  )");
+  EXPECT_TRUE(Global<bool>("sameTable"));
+  EXPECT_TRUE(Global<LuaRef>("Quill.Net.Simple.Shape").valid());
+  EXPECT_EQ(Global<std::string>("byTable"), "Quill.Net.Simple.Square");
+  EXPECT_EQ(Global<std::string>("byName"), "Quill.Net.Simple.Square");
+  EXPECT_EQ(Global<std::string>("byFullName"), "Fern.Lookup");
+}
+
+TEST_F(Binding, OwnedCopiesAreFreedByTheCollector) {
+  Run("kept = Quill.Net.Simple.Square.New(1); for i = 1, 1000 do local s = Quill.Net.Simple.Square.New(i) end");
+  host.FullGc();
+  EXPECT_EQ(Square::alive, 1);
+  host.Close();
+  EXPECT_EQ(Square::alive, 0);
+}
+
+TEST_F(Binding, ApiDumpListsClassesMembersAndKinds) {
+  std::string dump = DumpApi(host);
+  EXPECT_THAT(dump, HasSubstr("## Quill.Net.Simple.Square\n\nBase: Quill.Net.Simple.Shape"));
+  EXPECT_THAT(dump, HasSubstr("| TryGet | method | `obj:TryGet(string) -> boolean, integer, string` |"));
+  EXPECT_THAT(dump, HasSubstr("| kind | read-only property | `obj.kind` | string |"));
+  EXPECT_THAT(dump, HasSubstr("| New | constructor | `Fern.Lookup.New()"));
+  EXPECT_THAT(dump, HasSubstr("| Type | enum | `Quill.Net.Simple.Shape.Type` | left = 0, right = 1 |"));
+  EXPECT_THAT(dump, HasSubstr("| timeScale | static property | `engine.Time.timeScale` | number |"));
+}
+
+}  // namespace
+}  // namespace engine::lua

@@ -1,0 +1,145 @@
+// The script host: loaders, chunks with environments, callbacks, modules and collection.
+#include <gmock/gmock.h>
+
+#include <map>
+
+#include "engine/lua/bind.h"
+#include "lua_test_support.h"
+
+namespace engine::lua {
+namespace {
+
+using ::testing::HasSubstr;
+
+class LuaHost : public quill::test::LuaTest {};
+
+TEST_F(LuaHost, LoaderGetsTheNameByReferenceAndItNamesTheChunk) {
+  std::map<std::string, std::string> files{{"ui/login/view", "return {title = 'login'}"},
+                                           {"ui/broken", "local x = 1\nerror('boom')"}};
+  std::vector<std::string> asked;
+  host.AddLoader([&](std::string& name) -> std::optional<std::string> {
+    asked.push_back(name);
+    for (char& c : name)
+      if (c == '.') c = '/';
+    auto it = files.find(name);
+    if (it == files.end()) return std::nullopt;
+    return it->second;
+  });
+  Run("title = require('ui.login.view').title; again = require('ui.login.view')");
+  EXPECT_EQ(Global<std::string>("title"), "login");
+  EXPECT_EQ(asked, std::vector<std::string>{"ui.login.view"});  // loaded once
+  EXPECT_THAT(Fails("require('ui.broken')"), HasSubstr("ui/broken:2: boom"));
+  std::string missing = Fails("require('no.such')");
+  EXPECT_THAT(missing, HasSubstr("module 'no.such' not found:"));
+  EXPECT_THAT(missing, HasSubstr("no field package.preload['no.such']"));
+  EXPECT_THAT(missing, HasSubstr("no module 'no.such' in the custom loaders"));
+}
+
+TEST_F(LuaHost, ReplacingTheFirstLoaderKeepsOneAndSyntaxErrorsAreReported) {
+  host.ReplaceFirstLoader([](std::string&) -> std::optional<std::string> { return "return 'first'"; });
+  host.ReplaceFirstLoader([](std::string&) -> std::optional<std::string> { return "return 'second'"; });
+  EXPECT_EQ(host.loaderCount(), 1u);
+  Run("which = require('anything')");
+  EXPECT_EQ(Global<std::string>("which"), "second");
+  host.ReplaceFirstLoader([](std::string& name) -> std::optional<std::string> {
+    name = "renamed";
+    return "this is not lua";
+  });
+  std::string error = Fails("require('bad')");
+  EXPECT_THAT(error, HasSubstr("error loading module 'bad' from a custom loader"));
+  EXPECT_THAT(error, HasSubstr("renamed:1:"));
+}
+
+TEST_F(LuaHost, ChunkEnvironmentsKeepWritesAndFallThroughForReads) {
+  Run("shared = 'global'");
+  auto makeEnv = [&] {
+    LuaRef env = host.NewTable();
+    LuaRef meta = host.NewTable();
+    host.SetField(meta, "__index", host.Globals());
+    host.SetMetatable(env, meta);
+    return env;
+  };
+  LuaRef a = makeEnv(), b = makeEnv();
+  ASSERT_TRUE(host.DoString("mine = 'a'; seen = shared", "LuaBehaviour", &a).ok);
+  ASSERT_TRUE(host.DoString("seenMine = mine", "LuaBehaviour", &b).ok);
+  EXPECT_EQ(Global<LuaRef>("mine").valid(), false);
+  EXPECT_EQ(host.GetField(a, "mine").type(), LUA_TSTRING);
+  EXPECT_EQ(host.GetField(a, "seen").type(), LUA_TSTRING);
+  EXPECT_EQ(host.GetField(b, "seenMine").type(), LUA_TNIL);
+  ChunkResult failed = host.DoString("local x = nil\nreturn x.y", "LuaBehaviour", &a);
+  EXPECT_FALSE(failed.ok);
+  EXPECT_THAT(failed.error, HasSubstr("LuaBehaviour:2:"));
+  EXPECT_THAT(failed.error, HasSubstr("stack traceback:"));
+  EXPECT_TRUE(log.Has(LogLevel::Error, "LuaBehaviour:2:"));
+}
+
+TEST_F(LuaHost, CallbacksByDottedPathLogErrorsWithTracebacksAndReturnDefaults) {
+  Run(R"(
+    APP = {BattleReportHandler = {}}
+    function APP.BattleReportHandler.BattlerEditor(heroes, enemies, mirror)
+      return #heroes * 10 + #enemies + (mirror and 100 or 0)
+    end
+    function fails(n) local t = nil; return t[n] end
+  )");
+  auto editor = host.GetFunction<int(std::vector<int>, std::vector<int>, bool)>("APP.BattleReportHandler.BattlerEditor");
+  ASSERT_TRUE(editor);
+  EXPECT_EQ(editor({1, 2}, {3}, true), 121);
+  EXPECT_FALSE(host.GetFunction<void()>("APP.Missing.Function"));
+  std::function<int(int)> fails = host.GetFunction<int(int)>("fails");
+  int top = lua_gettop(host.state());
+  EXPECT_EQ(fails(3), 0);
+  EXPECT_EQ(lua_gettop(host.state()), top);
+  EXPECT_TRUE(log.Has(LogLevel::Error, "attempt to index a nil value"));
+  EXPECT_TRUE(log.Has(LogLevel::Error, "stack traceback:"));
+}
+
+TEST_F(LuaHost, CallbacksOutliveTheHostAsNoOps) {
+  Run("calls = 0; function tick() calls = calls + 1; return calls end");
+  std::function<int()> tick = host.GetFunction<int()>("tick");
+  EXPECT_EQ(tick(), 1);
+  host.Close();
+  EXPECT_EQ(tick(), 0);
+  host.Reset();
+  EXPECT_EQ(tick(), 0);  // a fresh state does not revive old references
+  EXPECT_TRUE(host.isOpen());
+}
+
+struct Clicker {
+  std::function<void(int)> onClick;
+};
+
+TEST_F(LuaHost, ScriptErrorsInsideHostCallbacksDoNotUnwindTheHost) {
+  ClassBuilder<Clicker>(host, "Quill.Clicker").Property("onClick", [](const Clicker&) { return 0; },
+                                                         [](Clicker& c, std::function<void(int)> f) { c.onClick = std::move(f); });
+  PushOwned(host.state(), HostState::Of(host.state())->FindClass(typeid(Clicker)), new Clicker);
+  lua_setglobal(host.state(), "clicker");
+  Run("clicker.onClick = function(n) error('click ' .. n) end");
+  lua_getglobal(host.state(), "clicker");
+  Clicker& inLua = Stack<Clicker>::Get(host.state(), -1);
+  lua_pop(host.state(), 1);
+  inLua.onClick(7);
+  EXPECT_TRUE(log.Has(LogLevel::Error, "click 7"));
+  Run("still = 'running'");
+  EXPECT_EQ(Global<std::string>("still"), "running");
+}
+
+TEST_F(LuaHost, ModulesAndCollection) {
+  EXPECT_FALSE(host.HasModule("native"));
+  host.RegisterModule("native", [](lua_State* L) {
+    lua_pushinteger(L, 7);
+    return 1;
+  });
+  EXPECT_TRUE(host.HasModule("native"));
+  EXPECT_TRUE(host.HasModule("string"));  // already loaded
+  Run("seven = require('native')");
+  EXPECT_EQ(Global<int>("seven"), 7);
+  Run("collected = false; setmetatable({}, {__gc = function() collected = true end})");
+  for (int i = 0; i < 200 && !Global<bool>("collected"); ++i) host.GcStep(64);
+  EXPECT_TRUE(Global<bool>("collected"));
+  Run("setmetatable({}, {__gc = function() error('finaliser failed') end})");
+  host.FullGc();
+  EXPECT_TRUE(log.Has(LogLevel::Error, "finaliser failed"));
+}
+
+}  // namespace
+}  // namespace engine::lua
