@@ -263,10 +263,12 @@ TEST_F(TweenTest, ASetterMayEndItsOwnTweenAndStillUseWhatItHolds) {
 TEST_F(TweenTest, ZeroOrNegativeDurationsLandAtTheFirstStep) {
   for (float duration : {0.0f, -1.0f}) {
     value = 0;
+    sets = 0;
     int completed = 0;
     ToValue(3, duration).OnComplete([&] { ++completed; });
     Frames(1);
     EXPECT_EQ(value, 3);
+    EXPECT_EQ(sets, 1);  // the end value is set once
     EXPECT_EQ(completed, 1);
   }
 }

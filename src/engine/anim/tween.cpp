@@ -59,17 +59,17 @@ void TweenCore::Step(double dt) {
         if (onUpdate_ && !killed_) onUpdate_();
       }))
     return;
-  if (done) Finish(true);
+  if (done) Finish(true, true);
 }
 
-void TweenCore::Finish(bool withCallbacks) {
+void TweenCore::Finish(bool withCallbacks, bool endApplied) {
   if (killed_) return;
   if (hasTarget_ && !target_) {
     Drop();
     return;
   }
   elapsed_ = duration_;
-  if (!Call([this] { Apply(1.0f); })) return;
+  if (!endApplied && !Call([this] { Apply(1.0f); })) return;
   auto action = std::move(onComplete_);
   Drop();
   if (withCallbacks && action) action();

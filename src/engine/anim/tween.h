@@ -87,7 +87,7 @@ class TweenCore {
   friend class Tweens;
   // One frame's step; `dt` in the tween's own time.
   void Step(double dt);
-  void Finish(bool withCallbacks);
+  void Finish(bool withCallbacks, bool endApplied = false);
   // Runs user code (getter, setter, callbacks), which may kill this very tween; what it holds
   // is released only once none of its calls is on the stack. False when the tween died.
   template <class F>
