@@ -181,6 +181,7 @@ struct Stack<std::vector<T>> {
   static bool Is(lua_State* L, int i) { return lua_type(L, i) == LUA_TTABLE; }
   static std::vector<T> Get(lua_State* L, int i) {
     if (!Is(L, i)) BadArg(L, i, Name());
+    if (!lua_checkstack(L, 2)) throw LuaError("out of Lua stack space");
     int table = lua_absindex(L, i);
     std::vector<T> out;
     lua_Integer n = static_cast<lua_Integer>(lua_rawlen(L, table));
@@ -198,6 +199,7 @@ struct Stack<std::vector<T>> {
     return out;
   }
   static void Push(lua_State* L, const std::vector<T>& v) {
+    if (!lua_checkstack(L, 2)) throw LuaError("out of Lua stack space");
     lua_createtable(L, static_cast<int>(v.size()), 0);
     for (std::size_t k = 0; k < v.size(); ++k) {
       Stack<T>::Push(L, v[k]);
@@ -212,6 +214,7 @@ struct MapStack {
   static bool Is(lua_State* L, int i) { return lua_type(L, i) == LUA_TTABLE; }
   static Map Get(lua_State* L, int i) {
     if (!Is(L, i)) BadArg(L, i, Name());
+    if (!lua_checkstack(L, 3)) throw LuaError("out of Lua stack space");
     int table = lua_absindex(L, i);
     Map out;
     lua_pushnil(L);
@@ -227,6 +230,7 @@ struct MapStack {
     return out;
   }
   static void Push(lua_State* L, const Map& m) {
+    if (!lua_checkstack(L, 3)) throw LuaError("out of Lua stack space");
     lua_createtable(L, 0, static_cast<int>(m.size()));
     for (const auto& [k, v] : m) {
       Stack<K>::Push(L, k);

@@ -149,6 +149,7 @@ void EncodeMap(lua_State* L, int table, Message& message, const FieldDescriptor*
 
 void EncodeTable(lua_State* L, int index, Message& message, int depth) {
   if (depth > kMaxDepth) throw LuaError("pbc: the table nests deeper than " + std::to_string(kMaxDepth) + " messages");
+  if (!lua_checkstack(L, 6)) throw LuaError("pbc: out of Lua stack space");
   const Descriptor* type = message.GetDescriptor();
   int table = lua_absindex(L, index);
   lua_pushnil(L);
@@ -239,6 +240,7 @@ void Encode(lua_State* L, int index, Message& message) { EncodeTable(L, index, m
 void Decode(lua_State* L, const Message& message) {
   const Descriptor* type = message.GetDescriptor();
   const Reflection* r = message.GetReflection();
+  if (!lua_checkstack(L, 6)) throw LuaError("pbc: out of Lua stack space");
   lua_createtable(L, 0, type->field_count());
   for (int i = 0; i < type->field_count(); ++i) {
     const FieldDescriptor* field = type->field(i);
