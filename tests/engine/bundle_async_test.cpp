@@ -51,6 +51,12 @@ TEST_F(BundleAsync, OpensAndReadsAreDoneInALaterFrameNotInTheCallingOne) {
   EXPECT_EQ(read->asset(), bundle->LoadAsset("text3"));
   EXPECT_TRUE(missing->isDone());
   EXPECT_EQ(missing->asset(), nullptr);
+
+  auto again = bundle->LoadAssetAsync<TextAsset>("text3");  // already read: no file work, same object
+  EXPECT_FALSE(again->isDone());
+  Frames(1);
+  EXPECT_TRUE(again->isDone());
+  EXPECT_EQ(again->asset(), read->asset());
 }
 
 TEST_F(BundleAsync, ARoutineWaitsForAnOpenAndThenARead) {

@@ -12,9 +12,11 @@
 namespace engine {
 namespace {
 
+// Kept for the whole process: bundles still open at exit are left to the system, as the
+// objects' own table may already be gone by then.
 std::vector<std::unique_ptr<AssetBundle>>& OpenBundles() {
-  static std::vector<std::unique_ptr<AssetBundle>> bundles;
-  return bundles;
+  static auto* bundles = new std::vector<std::unique_ptr<AssetBundle>>();
+  return *bundles;
 }
 
 // What an asynchronous open or read computes on a worker.
@@ -66,8 +68,10 @@ AssetBundle::AssetBundle(std::shared_ptr<const BundleFile> file)
 AssetBundle::~AssetBundle() = default;
 
 AssetBundle* AssetBundle::Open(std::shared_ptr<const BundleFile> file) {
-  OpenBundles().push_back(std::unique_ptr<AssetBundle>(new AssetBundle(std::move(file))));
-  return OpenBundles().back().get();
+  std::unique_ptr<AssetBundle> bundle(new AssetBundle(std::move(file)));
+  AssetBundle* opened = bundle.get();
+  OpenBundles().push_back(std::move(bundle));
+  return opened;
 }
 
 void AssetBundle::LogOpenError(const std::string& path, std::uint64_t offset, const std::string& reason) {
@@ -154,8 +158,13 @@ std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAssetAsync(const std::strin
     PostFinish(request);  // empty, but like every request done in a later frame
     return request;
   }
-  auto work = std::make_shared<ReadWork>(ReadWork{file_, *entry, decoder->decode, {}, {}});
   AssetBundleRequest* r = request.get();
+  if (Asset* made = Made(name, decoder->product)) {
+    request->finish_ = [r, asset = Ref<Asset>(made)] { r->asset_ = asset; };
+    PostFinish(request);
+    return request;
+  }
+  auto work = std::make_shared<ReadWork>(ReadWork{file_, *entry, decoder->decode, {}, {}});
   request->finish_ = [r, work, bundle = Ref<AssetBundle>(this), create = *decoder] {
     AssetBundle* self = bundle.get();
     if (!self) return;  // closed meanwhile
