@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -87,7 +88,8 @@ void BM_BundleOpenAndReadAllAsync(benchmark::State& state) {
     std::vector<std::shared_ptr<engine::AssetBundleRequest>> reads;
     reads.reserve(kAssets);
     for (const std::string& name : F().names) reads.push_back(bundle->LoadAssetAsync<engine::TextAsset>(name));
-    while (!reads.back()->isDone()) engine::MainThread::Drain();
+    for (auto& r : reads)
+      while (!r->isDone()) engine::MainThread::Drain();
     std::size_t bytes = 0;
     for (auto& r : reads) bytes += r->GetAsset<engine::TextAsset>()->text().size();
     benchmark::DoNotOptimize(bytes);

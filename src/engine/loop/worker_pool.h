@@ -47,7 +47,6 @@ class WorkerPool {
   std::shared_ptr<WorkerTask> Submit(std::function<void()> work);
   // Blocks until no task is queued or running (tests, restarts).
   void WaitIdle();
-  int threadCount() const { return static_cast<int>(threads_.size()); }
 
   // The engine's pool, made on first use and joined at exit.
   static WorkerPool& Shared();
