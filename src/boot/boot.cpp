@@ -10,7 +10,7 @@
 #include "boot/max_fps.h"
 #include "boot/package_scenes.h"
 #include "core/settings/builder_helper.h"
-#include "engine/doc/component_types.h"
+#include "engine/object/component_types.h"
 #include "engine/doc/engine_components.h"
 #include "engine/log/log.h"
 #include "engine/scene/scene_manager.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/doc/component_types.h"
+#include "engine/object/component_types.h"
 #include "engine/doc/instantiate.h"
 #include "engine/doc/object_document.h"
 #include "engine/log/log.h"

@@ -1,5 +1,6 @@
 #pragma once
 namespace engine {
-// Makes the engine's own components known to object documents by their class names.
+// Makes the engine's own components known to documents and scripts by their names; safe to
+// call more than once.
 void RegisterEngineComponents();
 }  // namespace engine

@@ -54,6 +54,12 @@ class DocumentContext {
   std::unordered_map<int, ObjectId> objects_;
 };
 
+class Fields;
+
+// A value that is not an engine object but describes its own fields.
+template <class T>
+concept Nested = !std::is_base_of_v<Object, T> && requires(T& t, Fields& f) { t.Transfer(f); };
+
 class Fields {
  public:
   Fields(Json& node, DocumentContext& context, bool reading)
@@ -104,6 +110,15 @@ class Fields {
   Json Write(const Ref<T>& ref) {
     return WriteReference(ref.get());
   }
+  // A plain record with fields of its own (an entry of a list field).
+  template <class T>
+    requires Nested<T>
+  Json Write(const T& value) {
+    Json node = Json::object();
+    Fields inner(node, context_, false);
+    const_cast<T&>(value).Transfer(inner);
+    return node;
+  }
   Json WriteReference(const Object* object);
 
   bool Read(const Json& j, bool& v);
@@ -142,6 +157,14 @@ class Fields {
     T* typed = dynamic_cast<T*>(object);
     if (object && !typed) return false;
     ref = typed;
+    return true;
+  }
+  template <class T>
+    requires Nested<T>
+  bool Read(const Json& j, T& value) {
+    if (!j.is_object()) return false;
+    Fields inner(const_cast<Json&>(j), context_, true);
+    value.Transfer(inner);
     return true;
   }
   bool ReadReference(const Json& j, Object*& object);

@@ -1,6 +1,6 @@
 #include "engine/doc/object_document.h"
 
-#include "engine/doc/component_types.h"
+#include "engine/object/component_types.h"
 #include "engine/object/behaviour.h"
 #include "engine/object/game_object.h"
 #include "engine/object/rect_transform.h"
@@ -37,12 +37,12 @@ class Writer {
     Json components = Json::array();
     for (const auto& c : go->components()) {
       if (c.get() == t || c->destroyed()) continue;
-      std::string type = ComponentTypes::NameOf(*c);
-      if (type.empty()) {
+      const ComponentType* registered = ComponentTypes::Of(*c);
+      if (!registered) {
         context_.Error("a component of an unregistered class on '" + go->name() + "' is not saved");
         continue;
       }
-      Json entry{{"type", type}, {"id", context_.LocalId(c.get())}};
+      Json entry{{"type", registered->name}, {"id", context_.LocalId(c.get())}};
       if (auto* b = dynamic_cast<const Behaviour*>(c.get())) entry["enabled"] = b->enabled();
       entry["fields"] = FieldsOf(*c);
       components.push_back(std::move(entry));

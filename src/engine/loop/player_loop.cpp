@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/anim/tween.h"
 #include "engine/app/application.h"
 #include "engine/asset/asset.h"
 #include "engine/loop/main_thread.h"
@@ -209,6 +210,7 @@ void PlayerLoop::Reset() {
   DestroyQueue::Flush();
   SceneManager::Reset();
   Routines::Clear();
+  Tweens::KillAll();
   RuntimeAssets().Clear();
   LoopState& l = L();
   l.startQueue.clear();

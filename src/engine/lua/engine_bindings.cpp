@@ -1,8 +1,11 @@
 #include "engine/lua/engine_bindings.h"
 
+#include "engine/doc/engine_components.h"
+
 namespace engine::lua {
 
 void BindEngine(ScriptHost& host) {
+  RegisterEngineComponents();
   BindObject(host);
   BindTransform(host);
   BindGameObject(host);

@@ -19,11 +19,11 @@ void BindGameObject(ScriptHost& host) {
       .Property("tag", &GameObject::tag)
       .Method("SetActive", &GameObject::SetActive)
       .Method("Find", [](const GameObject& go, std::string path) { return go.Find(path); })
-      .Method("GetComponent", [](const GameObject& go, TypeName type) { return ComponentTypes::Require(type.name).find(go); })
+      .Method("GetComponent", [](const GameObject& go, TypeName type) { return RequireComponentType(type.name).find(go); })
       .Method("AddComponent", [](GameObject& go, TypeName type) {
-        const ComponentType& component = ComponentTypes::Require(type.name);
-        if (!component.add) throw LuaError("a " + component.name + " cannot be added by scripts");
-        return component.add(go);
+        const ComponentType& component = RequireComponentType(type.name);
+        if (!component.make) throw LuaError("a " + component.name + " cannot be added by scripts");
+        return go.AddComponent(component.make());
       });
 }
 

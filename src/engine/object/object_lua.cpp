@@ -17,7 +17,7 @@ void BindObject(ScriptHost& host) {
       .Property("gameObject", [](const Component& c) { return c.gameObject(); })
       .Property("transform", [](const Component& c) { return c.transform(); })
       .Method("GetComponent", [](const Component& c, TypeName type) {
-        return ComponentTypes::Require(type.name).find(*c.gameObject());
+        return RequireComponentType(type.name).find(*c.gameObject());
       });
 
   ClassBuilder<Behaviour>(host, "engine.Behaviour", Base<Component>())

@@ -6,9 +6,6 @@
 namespace engine::lua {
 
 void BindTransform(ScriptHost& host) {
-  ComponentTypes::Register<Transform>("engine.Transform", false);
-  ComponentTypes::Register<RectTransform>("engine.RectTransform");
-
   ClassBuilder<Transform>(host, "engine.Transform", Base<Component>())
       .Property("position", &Transform::position, &Transform::SetPosition)
       .Property("localPosition", &Transform::localPosition, &Transform::SetLocalPosition)
