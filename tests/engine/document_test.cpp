@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/object/component_types.h"
+#include "engine/bundle/asset_bundle.h"
+#include "engine/bundle/asset_bundle_writer.h"
 #include "engine/doc/instantiate.h"
 #include "engine/doc/object_document.h"
 #include "engine/log/log.h"
@@ -8,6 +10,7 @@
 #include "engine/object/game_object.h"
 #include "engine/object/rect_transform.h"
 #include "engine/scene/scene_manager.h"
+#include "support/temp_dir.h"
 #include "support/world.h"
 
 namespace engine {
@@ -52,7 +55,7 @@ class Documents : public quill::test::WorldTest {
   }
 
   // root (Sample -> child, peer = child's Sample) / child (Sample -> outside)
-  GameObject* MakeTree(GameObject* outside) {
+  GameObject* MakeTree(GameObject* outside = nullptr) {
     GameObject* root = GameObject::Create("root");
     GameObject* child = GameObject::Create("child", root, true);
     auto* rect = static_cast<RectTransform*>(child->transform());
@@ -185,6 +188,24 @@ TEST_F(Documents, DeepNestingIsRefusedWithoutExhaustingTheStack) {
   auto roots = ObjectDocument::Build(Json::parse(text), nullptr, context);
   EXPECT_TRUE(log.Has(LogLevel::Error, "nested deeper than 128"));
   ASSERT_EQ(roots.size(), 1u);  // the first 128 levels are made
+}
+
+TEST_F(Documents, ATemplateStoredInABundleInstantiatesWithItsReferences) {
+  quill::test::TempDir folder;
+  GameObject* tree = MakeTree();
+  DocumentContext write;
+  std::string text = ObjectDocument::Write({tree}, write).dump();
+  AssetBundleWriter writer;
+  ASSERT_TRUE(writer.Add("Assets/ABResources/ui/panel", ObjectTemplate::kTypeTag, text));
+  ASSERT_TRUE(writer.Write(folder.str() + "/ui.ab"));
+  AssetBundle* bundle = AssetBundle::LoadFromFile(folder.str() + "/ui.ab");
+  ASSERT_NE(bundle, nullptr);
+  auto* asset = bundle->LoadAsset<ObjectTemplate>("Assets/ABResources/ui/panel");
+  ASSERT_NE(asset, nullptr);
+  GameObject* copy = Instantiate(*asset);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetComponent<Sample>()->target.get(), copy->Find("child"));
+  bundle->Unload(true);
 }
 
 }  // namespace

@@ -7,13 +7,14 @@
 #include "engine/asset/text_asset.h"
 #include "engine/asset/texture2d.h"
 #include "engine/bundle/asset_bundle_manifest.h"
+#include "engine/doc/instantiate.h"
 
 namespace engine {
 namespace {
 
 AssetDecoder TextDecoder() {
   AssetDecoder d;
-  d.decode = [](std::vector<std::uint8_t> bytes, std::string&) -> std::any { return std::move(bytes); };
+  d.decode = [](std::vector<std::uint8_t> bytes, std::string&) -> std::any { return bytes; };
   d.create = [](AssetMaker& maker, std::any& decoded, std::string&) -> Asset* {
     return maker.store().Create<TextAsset>(maker.name(),
                                            std::any_cast<std::vector<std::uint8_t>>(std::move(decoded)));
@@ -72,6 +73,23 @@ AssetDecoder SpriteDecoder() {
   return d;
 }
 
+// An object template is its object document; the worker parses the JSON.
+AssetDecoder TemplateDecoder() {
+  AssetDecoder d;
+  d.decode = [](std::vector<std::uint8_t> bytes, std::string& error) -> std::any {
+    Json document = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    if (document.is_discarded()) {
+      error = "the template is not valid JSON";
+      return {};
+    }
+    return document;
+  };
+  d.create = [](AssetMaker& maker, std::any& decoded, std::string&) -> Asset* {
+    return maker.store().Create<ObjectTemplate>(maker.name(), std::any_cast<Json>(std::move(decoded)));
+  };
+  return d;
+}
+
 }  // namespace
 
 void RegisterBuiltInAssetTypes() {
@@ -79,6 +97,7 @@ void RegisterBuiltInAssetTypes() {
   AssetTypes::Register<AssetBundleManifest>(std::string(AssetBundleManifest::kTypeTag), ManifestDecoder());
   AssetTypes::Register<Texture2D>("Texture2D", TextureDecoder());
   AssetTypes::Register<Sprite>("Texture2D", SpriteDecoder());
+  AssetTypes::Register<ObjectTemplate>(ObjectTemplate::kTypeTag, TemplateDecoder());
 }
 
 }  // namespace engine

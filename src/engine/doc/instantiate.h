@@ -12,6 +12,9 @@ class GameObject;
 // An object tree kept as a document, to be instantiated (a bundle's "prefab").
 class ObjectTemplate final : public Asset {
  public:
+  // How bundles store it: the document's JSON text.
+  static constexpr const char* kTypeTag = "ObjectTemplate";
+
   ObjectTemplate(std::string name, Json document) : Asset(std::move(name)), document_(std::move(document)) {}
   const Json& document() const { return document_; }
 

@@ -7,9 +7,11 @@
 #include "engine/anim/tween.h"
 #include "engine/app/application.h"
 #include "engine/asset/asset.h"
+#include "engine/bundle/asset_bundle.h"
 #include "engine/loop/main_thread.h"
 #include "engine/loop/routine.h"
 #include "engine/loop/time.h"
+#include "engine/loop/worker_pool.h"
 #include "engine/object/behaviour.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/web/web_request.h"
@@ -211,6 +213,10 @@ void PlayerLoop::Reset() {
   SceneManager::Reset();
   Routines::Clear();
   Tweens::KillAll();
+  // Work still on the workers lands now, before the bundles it belongs to close.
+  WorkerPool::Shared().WaitIdle();
+  MainThread::Drain();
+  AssetBundle::UnloadAllAssetBundles(true);
   RuntimeAssets().Clear();
   LoopState& l = L();
   l.startQueue.clear();
