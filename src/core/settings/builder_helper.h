@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "core/singleton/scene_singleton.h"
+#include "engine/lua/callback.h"
 #include "engine/object/ref.h"
 
 namespace engine {
@@ -36,7 +37,7 @@ class BuilderHelper : public Quill::ExistedSceneSinglton<BuilderHelper> {
   bool EditorLoadBundle = false;
   std::string ABHeadInfo;
   // Held for the scripts; the host never calls it.
-  std::function<void()> OnInited;
+  engine::lua::Callback<void()> OnInited;
 
   // Load "logo.png" / "loginbg.png" from the package folder into logoSprite / loginBGSprite
   // (empty when the file gives no bytes), then call `callback`.

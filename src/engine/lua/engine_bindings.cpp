@@ -12,6 +12,7 @@ void BindEngine(ScriptHost& host) {
   BindTime(host);
   BindDebug(host);
   BindApplication(host);
+  BindAssets(host);
 }
 
 }  // namespace engine::lua

@@ -1,0 +1,6 @@
+#include "core/core_bindings.h"
+
+void BindCoreClasses(engine::ScriptHost& host) {
+  BindBuilderHelper(host);
+  BindFernDebug(host);
+}

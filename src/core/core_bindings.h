@@ -1,0 +1,8 @@
+#pragma once
+// The core host classes as scripts see them. Each Bind* lives beside its class.
+#include "engine/lua/script_host.h"
+
+void BindBuilderHelper(engine::ScriptHost& host);  // BuilderHelper
+void BindFernDebug(engine::ScriptHost& host);      // FernDebug
+
+void BindCoreClasses(engine::ScriptHost& host);
