@@ -109,7 +109,7 @@ std::string ResultName() {
 }
 
 template <class R, class... A, class F, std::size_t... I>
-int CallWith(lua_State* L, F& f, int first, std::index_sequence<I...>) {
+int CallWith(lua_State* L, F& f, [[maybe_unused]] int first, std::index_sequence<I...>) {
   using P = Params<A...>;
   std::tuple<typename Param<A>::Stored...> args{Fetch<A>(L, first + P::position[I])...};
   int results = 0;
@@ -124,7 +124,7 @@ int CallWith(lua_State* L, F& f, int first, std::index_sequence<I...>) {
 }
 
 template <class... A, std::size_t... I>
-bool MatchesWith(lua_State* L, int first, int count, std::index_sequence<I...>) {
+bool MatchesWith([[maybe_unused]] lua_State* L, [[maybe_unused]] int first, [[maybe_unused]] int count, std::index_sequence<I...>) {
   using P = Params<A...>;
   return ((Param<A>::out || P::position[I] >= count || Stack<typename Param<A>::Plain>::Is(L, first + P::position[I])) && ...);
 }
