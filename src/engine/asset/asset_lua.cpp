@@ -2,6 +2,7 @@
 #include "engine/asset/sprite.h"
 #include "engine/asset/text_asset.h"
 #include "engine/asset/texture2d.h"
+#include "engine/doc/instantiate.h"
 #include "engine/lua/bind.h"
 
 namespace engine::lua {
@@ -13,6 +14,7 @@ void BindAssets(ScriptHost& host) {
   ClassBuilder<Texture2D>(host, "engine.Texture2D", Base<Object>())
       .Property("width", &Texture2D::width)
       .Property("height", &Texture2D::height);
+  ClassBuilder<ObjectTemplate>(host, "engine.ObjectTemplate", Base<Object>());
   ClassBuilder<Sprite>(host, "engine.Sprite", Base<Object>())
       .Property("texture", &Sprite::texture)
       .Property("rect", &Sprite::rect)

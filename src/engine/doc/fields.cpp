@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/doc/document_assets.h"
 #include "engine/log/log.h"
 
 namespace engine {
@@ -59,7 +60,7 @@ bool Fields::ReadReference(const Json& j, Object*& object) {
     return true;
   }
   if (j.contains("asset")) {
-    object = context_.assets ? context_.assets(j) : nullptr;
+    object = context_.assets ? context_.assets(j) : DocumentAssets::Resolve(j);
     if (!object) context_.Error("asset " + j.dump() + " not found");
     return true;
   }

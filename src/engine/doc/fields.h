@@ -30,7 +30,8 @@ using Json = nlohmann::ordered_json;
 // How references are written and found again while one document is written or read.
 class DocumentContext {
  public:
-  // Finds an asset by its reference object ({"asset": name, ...}); null when unknown.
+  // Finds an asset by its reference object ({"asset": name, ...}); null when unknown. Without
+  // one, the process-wide finders of DocumentAssets answer.
   using AssetResolver = std::function<Object*(const Json& reference)>;
 
   // Writing: local ids of the objects inside the document.

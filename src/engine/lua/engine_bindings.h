@@ -11,7 +11,7 @@ void BindTransform(ScriptHost& host);    // engine.Transform, engine.RectTransfo
 void BindTime(ScriptHost& host);         // engine.Time
 void BindDebug(ScriptHost& host);        // engine.Debug
 void BindApplication(ScriptHost& host);  // engine.Application
-void BindAssets(ScriptHost& host);       // engine.TextAsset, engine.Texture2D, engine.Sprite
+void BindAssets(ScriptHost& host);       // engine.TextAsset, engine.Texture2D, engine.Sprite, engine.ObjectTemplate
 
 // All of the above, bases first.
 void BindEngine(ScriptHost& host);

@@ -1,4 +1,5 @@
 // engine.Object, engine.Component and engine.Behaviour as scripts see them.
+#include "engine/doc/instantiate.h"
 #include "engine/lua/bind.h"
 #include "engine/object/behaviour.h"
 #include "engine/object/component.h"
@@ -11,7 +12,14 @@ void BindObject(ScriptHost& host) {
       .Property("name", [](const Object& o) { return o.name(); }, [](Object& o, std::string name) { o.SetName(std::move(name)); })
       .Method("GetInstanceID", &Object::GetInstanceID)
       .Static("Destroy", [](Object* o) { Object::Destroy(o); })
-      .Static("DestroyImmediate", [](Object* o) { Object::DestroyImmediate(o); });
+      .Static("DestroyImmediate", [](Object* o) { Object::DestroyImmediate(o); })
+      // Copies of scene objects, of components (the copy's component at the same place) and
+      // of templates, under `parent` or at the root of the active scene.
+      .Static("Instantiate", [](GameObject* original, GameObject* parent) { return Instantiate(original, parent); })
+      .Static("Instantiate", [](Component* original, GameObject* parent) { return Instantiate(original, parent); })
+      .Static("Instantiate", [](ObjectTemplate* original, GameObject* parent) {
+        return original ? Instantiate(*original, parent) : nullptr;
+      });
 
   ClassBuilder<Component>(host, "engine.Component", Base<Object>())
       .Property("gameObject", [](const Component& c) { return c.gameObject(); })
