@@ -1,0 +1,45 @@
+#pragma once
+// Builds a package folder from plain files (the logic behind `quill pack SRC OUT`):
+//
+//   SRC/package/**   copied to OUT/package/ as it is
+//   SRC/lua/**.lua   the bundle "code", asset "Assets/EmmyLua/src/<path without .lua>" (LuaAsset)
+//   SRC/assets/**    assets "Assets/ABResources/<path without extension>", in bundles named by
+//                    the asset loader's rules (pictures per folder, the rest one per asset),
+//                    unless SRC/pack.json says otherwise
+//   SRC/version.txt  OUT/package/version.txt
+//
+// plus OUT/package/resources/<bundle>.ab and the manifest bundle "resources". With a prefix
+// (the build setting ABHeadInfo) the package is the prefixed form; docs/formats.md, "Package
+// layout", describes both.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Quill::Pack {
+
+struct PackOptions {
+  // The build's ABHeadInfo; empty builds the plain package.
+  std::string prefix;
+  // The text in front of every bundle file of a prefixed package; the prefix when not given.
+  std::optional<std::string> head;
+};
+
+struct PackedBundle {
+  std::string name;
+  std::string file;  // written file, relative to OUT/package
+  std::vector<std::string> assets;
+  std::vector<std::string> dependencies;  // direct, as declared
+};
+
+struct PackResult {
+  std::string version;
+  std::vector<PackedBundle> bundles;  // by name; "resources" last
+};
+
+// Nothing, with a reason in `error`, when the sources are unusable; OUT/package is then left as
+// it was.
+std::optional<PackResult> BuildPackage(const std::filesystem::path& src, const std::filesystem::path& out,
+                                       const PackOptions& options, std::string& error);
+
+}  // namespace Quill::Pack
