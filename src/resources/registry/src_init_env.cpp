@@ -28,6 +28,7 @@ std::string PackageFile(const std::string& name) {
 // The manifest out of "resources"; the bundle closes again and the manifest stays. Without
 // either, every bundle opens without dependencies: logged, and the start goes on.
 void LoadManifest() {
+  SRC::mainManifest.reset();
   engine::AssetBundle* resources = SRC::GetBundle(DEFINE::RESOURCES);
   if (!resources) {
     engine::Debug::LogError("SRC.InitEnv: the bundle \"resources\" cannot be opened; bundles open without their dependencies");
