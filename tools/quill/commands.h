@@ -8,4 +8,3 @@ using Arguments = std::vector<std::string>;
 
 int RunCommand(const Arguments& args);
 int PackCommand(const Arguments& args);
-int ApiCommand(const Arguments& args);
