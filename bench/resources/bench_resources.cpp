@@ -1,0 +1,172 @@
+// The per-frame step of the loader and the registry with 10,000 loaded assets in 2,000 bundles
+// and nothing waiting, and with 1,000 assets counting down, against the step with nothing
+// loaded; opening 1,000 bundles asynchronously (with the longest frame) against synchronously.
+// Prints the ratios at the end.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "engine/asset/text_asset.h"
+#include "engine/bundle/asset_bundle_writer.h"
+#include "engine/log/log.h"
+#include "engine/loop/main_thread.h"
+#include "resources/loader/resource_manager.h"
+#include "resources/registry/src.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Quill::ResourceManager;
+
+constexpr int kBundles = 2000;
+constexpr int kAssetsPerBundle = 5;
+constexpr int kOpens = 1000;
+
+std::string AssetName(int bundle, int asset) { return fmt::format("Assets/ABResources/Bench/b{:04d}/a{}", bundle, asset); }
+std::string BundleName(int bundle) { return fmt::format("assets_abresources_bench_b{:04d}", bundle); }
+
+struct Fixture {
+  std::filesystem::path folder;
+  Fixture() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "bench-resources-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::exit(1);
+    folder = pattern;
+    std::filesystem::create_directories(folder / "resources");
+    for (int b = 0; b < kBundles; ++b) {
+      engine::AssetBundleWriter writer;
+      for (int a = 0; a < kAssetsPerBundle; ++a) writer.Add(AssetName(b, a), "TextAsset", std::string(64, 'x'));
+      if (!writer.Write((folder / "resources" / (BundleName(b) + ".ab")).string())) std::exit(1);
+    }
+    SRC::Source.folder = folder.string();
+    SRC::Local.folder.clear();
+  }
+  ~Fixture() { std::filesystem::remove_all(folder); }
+};
+
+const Fixture& F() {
+  static const Fixture fixture;
+  return fixture;
+}
+
+void Reset() {
+  ResourceManager::Clean();
+  SRC::Clean();
+  ResourceManager::UNLOAD_DELAY_TICK_BASE = 600;
+}
+
+struct Results {
+  double emptyStep = 0, loadedStep = 0, countdownStep = 0, syncOpen = 0, asyncOpen = 0, asyncLongestFrame = 0;
+} results;
+
+double PerIteration(const benchmark::State& state, Clock::duration total) {
+  return std::chrono::duration<double, std::nano>(total).count() / static_cast<double>(state.iterations());
+}
+
+void MeasureStep(benchmark::State& state, double& into) {
+  Clock::duration total{};
+  for (auto _ : state) {
+    auto start = Clock::now();
+    ResourceManager::Step();
+    total += Clock::now() - start;
+  }
+  into = PerIteration(state, total);
+}
+
+void BM_StepEmpty(benchmark::State& state) {
+  F();
+  Reset();
+  MeasureStep(state, results.emptyStep);
+}
+BENCHMARK(BM_StepEmpty);
+
+void BM_StepTenThousandLoaded(benchmark::State& state) {
+  F();
+  Reset();
+  for (int b = 0; b < kBundles; ++b)
+    for (int a = 0; a < kAssetsPerBundle; ++a)
+      if (!ResourceManager::LoadSync<engine::TextAsset>(AssetName(b, a), true)) std::exit(1);
+  MeasureStep(state, results.loadedStep);
+  Reset();
+}
+BENCHMARK(BM_StepTenThousandLoaded);
+
+void BM_StepThousandCountingDown(benchmark::State& state) {
+  F();
+  Reset();
+  ResourceManager::UNLOAD_DELAY_TICK_BASE = 1 << 30;  // counting down for the whole run
+  for (int b = 0; b < kOpens / kAssetsPerBundle; ++b)
+    for (int a = 0; a < kAssetsPerBundle; ++a)
+      ResourceManager::Unload(ResourceManager::LoadSync<engine::TextAsset>(AssetName(b, a), true));
+  MeasureStep(state, results.countdownStep);
+  Reset();
+}
+BENCHMARK(BM_StepThousandCountingDown);
+
+// Opens and then closes 1,000 bundles; only the opens are timed.
+void BM_OpenThousandSync(benchmark::State& state) {
+  F();
+  Reset();
+  Clock::duration total{};
+  for (auto _ : state) {
+    auto start = Clock::now();
+    for (int b = 0; b < kOpens; ++b)
+      if (!SRC::LoadSync(BundleName(b))) std::exit(1);
+    total += Clock::now() - start;
+    for (int b = 0; b < kOpens; ++b) SRC::Unload(BundleName(b));
+    SRC::Update();
+  }
+  results.syncOpen = PerIteration(state, total);
+}
+BENCHMARK(BM_OpenThousandSync)->Unit(benchmark::kMillisecond);
+
+// The frame's share of the asynchronous path: the main-thread hand-over and the registry's step.
+void BM_OpenThousandAsync(benchmark::State& state) {
+  F();
+  Reset();
+  Clock::duration total{}, longest{};
+  for (auto _ : state) {
+    int done = 0;
+    auto start = Clock::now();
+    for (int b = 0; b < kOpens; ++b) SRC::LoadAsync(BundleName(b), [&](engine::AssetBundle* ab) { done += ab != nullptr; });
+    longest = std::max(longest, Clock::now() - start);
+    for (int frame = 0; done < kOpens && frame < 1000000; ++frame) {
+      auto frameStart = Clock::now();
+      engine::MainThread::Drain();
+      SRC::Update();
+      longest = std::max(longest, Clock::now() - frameStart);
+    }
+    total += Clock::now() - start;
+    if (done != kOpens) std::exit(1);
+    for (int b = 0; b < kOpens; ++b) SRC::Unload(BundleName(b));
+    SRC::Update();
+  }
+  results.asyncOpen = PerIteration(state, total);
+  results.asyncLongestFrame = std::chrono::duration<double, std::milli>(longest).count();
+  state.counters["longest_frame_ms"] = results.asyncLongestFrame;
+}
+BENCHMARK(BM_OpenThousandAsync)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  engine::Debug::SetEcho(false);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  Reset();
+  if (results.emptyStep > 0)
+    std::printf("step, 10,000 loaded / empty: %.2f\nstep, 1,000 counting down / empty: %.2f\n",
+                results.loadedStep / results.emptyStep, results.countdownStep / results.emptyStep);
+  if (results.syncOpen > 0)
+    std::printf("1,000 opens, asynchronous / synchronous: %.2f (longest frame %.3f ms)\n",
+                results.asyncOpen / results.syncOpen, results.asyncLongestFrame);
+  return 0;
+}
