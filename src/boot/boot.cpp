@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "boot/camera_scaler.h"
+#include "boot/initializer.h"
 #include "boot/launcher.h"
 #include "boot/main_camera.h"
 #include "boot/max_fps.h"
@@ -14,9 +15,13 @@
 #include "engine/doc/engine_components.h"
 #include "engine/log/log.h"
 #include "engine/scene/scene_manager.h"
+#include "script/lua_dock.h"
 
 void Boot::RegisterComponents() {
+  static bool once = false;
+  if (!std::exchange(once, true)) LuaDock::AddBindings(Bind);
   engine::RegisterEngineComponents();
+  engine::ComponentTypes::Register<Initializer>("Initializer");
   engine::ComponentTypes::Register<Launcher>("Launcher");
   engine::ComponentTypes::Register<MainCamera>("MainCamera");
   engine::ComponentTypes::Register<CameraScaler>("CameraScaler");

@@ -19,7 +19,8 @@ constexpr const char* kInit = R"({"format":"quill-objects","version":1,"objects"
     {"type":"MainCamera"},
     {"type":"CameraScaler"}]},
   {"name":"BuilderHelper","components":[{"type":"BuilderHelper"}]},
-  {"name":"MaxFPS","components":[{"type":"MaxFPS","fields":{"maxFPS":60}}]}
+  {"name":"MaxFPS","components":[{"type":"MaxFPS","fields":{"maxFPS":60}}]},
+  {"name":"Initializer","components":[{"type":"Initializer"}]}
 ]})";
 
 }  // namespace

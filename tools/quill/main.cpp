@@ -9,7 +9,8 @@ void Usage() {
   std::fputs(
       "usage: quill run PACKAGE [--persistent DIR] [--data DIR] [--cache DIR] [--headless]\n"
       "                 [--frames N] [--fps N] [--screen WxH] [--unthrottled]\n"
-      "       quill pack SRC OUT [--prefix TEXT] [--head TEXT]\n",
+      "       quill pack SRC OUT [--prefix TEXT] [--head TEXT]\n"
+      "       quill api      (the scripts' API reference, markdown)\n",
       stderr);
 }
 
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
   Arguments args(argv + 2, argv + argc);
   if (command == "run") return RunCommand(args);
   if (command == "pack") return PackCommand(args);
+  if (command == "api") return ApiCommand(args);
   std::fprintf(stderr, "quill: unknown command '%s'\n", command.c_str());
   Usage();
   return 2;

@@ -1,0 +1,9 @@
+#pragma once
+// The start component of the "init" scene: sets the frame rate and the screen, then starts
+// the application.
+#include "engine/object/behaviour.h"
+
+class Initializer : public engine::Behaviour {
+ public:
+  void Start() override;
+};

@@ -1,0 +1,8 @@
+#include "script/lua_asset.h"
+
+std::string_view LuaAsset::bytes() const {
+  const std::vector<std::uint8_t>* b = Bytes("bytes");
+  return b ? std::string_view(reinterpret_cast<const char*>(b->data()), b->size()) : std::string_view();
+}
+
+void LuaAsset::Register() { engine::RegisterRecordType<LuaAsset>(kTypeTag); }

@@ -1,0 +1,34 @@
+#pragma once
+// A component that runs a script in an environment of its own and forwards its lifecycle to
+// the functions the script defines: awake, onenable, start, update, ondestroy. The scene
+// objects of `injections` are globals of that environment by their names; `self` is the
+// component.
+#include <functional>
+#include <vector>
+
+#include "engine/lua/lua_ref.h"
+#include "engine/object/behaviour.h"
+#include "engine/object/ref.h"
+#include "script/injection.h"
+#include "script/lua_asset.h"
+
+class LuaBehaviour : public engine::Behaviour {
+ public:
+  static constexpr double GCInterval = 1.0;
+  // Game time of the last collection step any LuaBehaviour ran.
+  static inline double lastGCTime = 0;
+
+  engine::Ref<LuaAsset> luaScript;
+  std::vector<Injection> injections;
+
+  void Awake() override;
+  void OnEnable() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+  void Transfer(engine::Fields& fields) override;
+
+ private:
+  engine::lua::LuaRef env_;
+  std::function<void()> start_, update_, ondestroy_, onenable_;
+};

@@ -1,0 +1,80 @@
+#include "script/lua_dock.h"
+
+#include <algorithm>
+
+#include "core/path/define.h"
+#include "engine/bundle/asset_bundle.h"
+#include "engine/doc/document_assets.h"
+#include "engine/lua/engine_bindings.h"
+#include "engine/lua/pbc/pbc.h"
+#include "engine/object/game_object.h"
+#include "engine/scene/scene_manager.h"
+#include "resources/registry/src.h"
+#include "script/coroutine_runner.h"
+#include "script/lua_asset.h"
+#include "script/script_bindings.h"
+
+void LuaDock::Locate(const std::string& folder) {
+  folder_ = folder;
+  LuaAsset::Register();
+  if (!lua_) {
+    lua_ = std::make_unique<engine::ScriptHost>();
+    Bind();
+  }
+  if (!lua_->HasModule("pbc")) engine::lua::RegisterPbc(*lua_);
+  lua_->ReplaceFirstLoader([this](std::string& name) { return LoadModule(name); });
+  if (!documentFinder_)
+    documentFinder_ = engine::DocumentAssets::Add([this](const engine::Json& reference) -> engine::Object* {
+      auto name = reference.find("asset");
+      return name != reference.end() && name->is_string() ? FindScript(name->get<std::string>()) : nullptr;
+    });
+  if (!runner_) {
+    engine::GameObject* go = engine::GameObject::Create("Coroutine_Runner");
+    engine::SceneManager::DontDestroyOnLoad(go);
+    go->AddComponent<Coroutine_Runner>();
+    runner_ = go;
+  }
+}
+
+void LuaDock::Bind() {
+  engine::lua::BindEngine(*lua_);
+  BindScriptClasses(*lua_);
+  for (const auto& bind : extraBindings_) bind(*lua_);
+}
+
+void LuaDock::AddBindings(std::function<void(engine::ScriptHost&)> bind) { extraBindings_.push_back(std::move(bind)); }
+
+engine::AssetBundle* LuaDock::CodeBundle() {
+  if (!code_) code_ = SRC::GetBundle(DEFINE::CODE);
+  return code_.get();
+}
+
+std::optional<std::string> LuaDock::LoadModule(std::string& name) {
+  if (!CodeBundle()) return std::nullopt;
+  std::replace(name.begin(), name.end(), '.', '/');
+  LuaAsset* asset = FindScript(DEFINE::ASSETSEMMYLUASRC + "/" + name);
+  if (!asset) return std::nullopt;
+  return std::string(asset->bytes());
+}
+
+LuaAsset* LuaDock::FindScript(const std::string& assetName) {
+  if (assetName.rfind(DEFINE::ASSETSEMMYLUASRC + "/", 0) != 0) return nullptr;
+  engine::AssetBundle* code = CodeBundle();
+  return code ? code->LoadAsset<LuaAsset>(assetName) : nullptr;
+}
+
+void LuaDock::ReloadBundle() {
+  engine::AssetBundle* open = code_.get();
+  if (!open) return;
+  // Scripts already read from the old bundle stay alive.
+  open->Unload(false);
+  code_ = SRC::GetBundle(DEFINE::CODE);
+}
+
+void LuaDock::Shutdown() {
+  engine::DocumentAssets::Remove(std::exchange(documentFinder_, 0));
+  if (engine::AssetBundle* open = code_.get()) open->Unload(false);
+  code_.reset();
+  lua_.reset();
+  folder_.clear();
+}

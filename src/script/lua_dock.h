@@ -1,0 +1,62 @@
+#pragma once
+// The one Lua environment of the process, its module loader over the "code" bundle, the "pbc"
+// module, and the "Coroutine_Runner" object on which scripts run routines.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/singleton/singleton.h"
+#include "engine/lua/script_host.h"
+#include "engine/object/ref.h"
+
+namespace engine {
+class AssetBundle;
+class GameObject;
+}  // namespace engine
+class LuaAsset;
+
+class LuaDock : public Quill::Singleton<LuaDock> {
+ public:
+  // Null until the first Locate.
+  engine::ScriptHost* Lua() const { return lua_.get(); }
+  const std::string& Folder() const { return folder_; }
+
+  // Creates the environment once, registers "pbc" once, makes the code-bundle loader the first
+  // custom loader (never a second one) and makes sure the "Coroutine_Runner" object exists.
+  void Locate(const std::string& folder);
+  // Reopens "code" after a content update; modules already required stay as they were.
+  void ReloadBundle();
+
+  // The chunk of a module out of the code bundle; dots of `name` become "/" (and the caller's
+  // name changes with them, for error messages). Nothing when the bundle or the asset is absent.
+  std::optional<std::string> LoadModule(std::string& name);
+
+  // A script of the code bundle by its asset name ("Assets/EmmyLua/src/ui/login/view"), as
+  // documents name the scripts of their LuaBehaviours; null when absent.
+  LuaAsset* FindScript(const std::string& assetName);
+
+  // Host classes above the script host add their bindings here; every environment the dock
+  // makes gets them after its own.
+  static void AddBindings(std::function<void(engine::ScriptHost&)> bind);
+
+  // Closes the environment (the process ends, or a test starts afresh); a later Locate makes a
+  // new one.
+  void Shutdown();
+
+ private:
+  friend class Quill::Singleton<LuaDock>;
+  LuaDock() = default;
+  // Installs the host's classes into a fresh environment.
+  void Bind();
+  // The open "code" bundle, opened on first use; null when there is none.
+  engine::AssetBundle* CodeBundle();
+
+  std::unique_ptr<engine::ScriptHost> lua_;
+  std::string folder_;
+  engine::Ref<engine::GameObject> runner_;
+  engine::Ref<engine::AssetBundle> code_;
+  int documentFinder_ = 0;
+  static inline std::vector<std::function<void(engine::ScriptHost&)>> extraBindings_;
+};

@@ -1,0 +1,67 @@
+#include "script/lua_routine.h"
+
+#include "engine/log/log.h"
+#include "engine/lua/callback.h"
+
+namespace {
+
+enum class WaitFor { NextFrame, Seconds, Condition, Stop };
+
+struct Yielded {
+  WaitFor kind = WaitFor::NextFrame;
+  double seconds = 0;
+  engine::lua::Callback<bool()> condition;
+};
+
+// What the coroutine's yield asked for; the values are on top of `thread`.
+Yielded ReadYield(lua_State* L, lua_State* thread, int count) {
+  Yielded y;
+  if (count == 0 || lua_isnil(thread, -count)) return y;
+  int at = -count;
+  if (lua_type(thread, at) == LUA_TNUMBER) {
+    y.kind = WaitFor::Seconds;
+    y.seconds = lua_tonumber(thread, at);
+  } else if (lua_type(thread, at) == LUA_TFUNCTION) {
+    y.kind = WaitFor::Condition;
+    // Referenced from the main state: the coroutine stays suspended while the condition runs.
+    lua_pushvalue(thread, at);
+    lua_xmove(thread, L, 1);
+    y.condition = engine::lua::Callback<bool()>(engine::lua::LuaRef::At(L, -1));
+    lua_pop(L, 1);
+  } else {
+    engine::Debug::LogError(std::string("Lua routine yielded a ") + luaL_typename(thread, at) +
+                            "; it waits for nil, a number of seconds or a function");
+    y.kind = WaitFor::Stop;
+  }
+  return y;
+}
+
+}  // namespace
+
+engine::Routine RunLuaRoutine(engine::lua::LuaRef function) {
+  lua_State* L = function.state();
+  if (!L || function.type() != LUA_TFUNCTION) co_return;
+  lua_State* thread = lua_newthread(L);
+  engine::lua::LuaRef keep = engine::lua::LuaRef::At(L, -1);  // the thread lives while we run it
+  lua_pop(L, 1);
+  function.Push(thread);
+  for (;;) {
+    if (!keep.valid()) co_return;  // the environment closed under us
+    int status = lua_resume(thread, L, 0);
+    if (status == LUA_OK) co_return;
+    if (status != LUA_YIELD) {
+      luaL_traceback(L, thread, lua_tostring(thread, -1), 0);
+      engine::Debug::LogError(std::string("Lua routine failed: ") + lua_tostring(L, -1));
+      lua_pop(L, 1);
+      co_return;
+    }
+    Yielded y = ReadYield(L, thread, lua_gettop(thread));
+    lua_settop(thread, 0);
+    switch (y.kind) {
+      case WaitFor::NextFrame: co_await engine::NextFrame{}; break;
+      case WaitFor::Seconds: co_await engine::WaitForSeconds(y.seconds); break;
+      case WaitFor::Condition: co_await engine::WaitUntil([c = std::move(y.condition)] { return c(); }); break;
+      case WaitFor::Stop: co_return;
+    }
+  }
+}

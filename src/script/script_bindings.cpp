@@ -1,0 +1,10 @@
+#include "script/script_bindings.h"
+
+void BindScriptClasses(engine::ScriptHost& host) {
+  BindCoreClasses(host);
+  BindLuaAsset(host);
+  BindLuaBehaviour(host);
+  BindFernTID(host);
+  BindLuaDock(host);
+  BindTestBattle(host);
+}

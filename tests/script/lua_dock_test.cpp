@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "engine/object/game_object.h"
+#include "engine/scene/scene_manager.h"
+#include "script/coroutine_runner.h"
+#include "script_fixture.h"
+
+namespace script_test {
+namespace {
+
+using LuaDockTest = ScriptTest;
+
+TEST_F(LuaDockTest, ModulesResolveFromTheCodeBundleThroughOneLoader) {
+  WriteCode({{"APP", "loads = (loads or 0) + 1; return {name = 'app'}"},
+             {"ui/login/view", "return 'login view'"},
+             {"BattleModule/BattleTest", "return 'battle'"}});
+  LuaDock::Ins().Locate("a");
+  LuaDock::Ins().Locate("b");
+  EXPECT_EQ(LuaDock::Ins().Folder(), "b");
+  EXPECT_EQ(Lua().loaderCount(), 1u);
+  int runners = 0;
+  for (engine::Scene* scene : engine::SceneManager::AllScenes())
+    for (engine::GameObject* root : scene->GetRootGameObjects())
+      if (root->name() == "Coroutine_Runner" && root->GetComponent<Coroutine_Runner>()) ++runners;
+  EXPECT_EQ(runners, 1);
+  EXPECT_TRUE(Lua().HasModule("pbc"));
+
+  Run("a = require 'APP'; a2 = require 'APP'; v = require 'ui.login.view'; b = require 'BattleModule/BattleTest'");
+  EXPECT_EQ(Global("a.name"), "app");
+  EXPECT_EQ(Global("loads"), "1");  // the second require came from package.loaded
+  EXPECT_EQ(Global("v"), "login view");
+  EXPECT_EQ(Global("b"), "battle");
+}
+
+TEST_F(LuaDockTest, AMissingModuleGivesLuasNotFoundErrorAndChunkErrorsNameTheModule) {
+  WriteCode({{"broken/mod", "local x = nil; return x.field"}});
+  auto missing = Lua().DoString("require 'no.such.module'");
+  EXPECT_FALSE(missing.ok);
+  EXPECT_NE(missing.error.find("module 'no.such.module' not found"), std::string::npos) << missing.error;
+  engine::LogCapture log;
+  auto broken = Lua().DoString("require 'broken.mod'");
+  EXPECT_FALSE(broken.ok);
+  EXPECT_NE(broken.error.find("broken/mod"), std::string::npos) << broken.error;
+}
+
+TEST_F(LuaDockTest, WithoutACodeBundleNothingResolves) {
+  auto result = Lua().DoString("require 'APP'");
+  EXPECT_FALSE(result.ok);
+  EXPECT_NE(result.error.find("module 'APP' not found"), std::string::npos);
+}
+
+TEST_F(LuaDockTest, ReloadBundleReadsAModuleAgainOnlyAfterTheScriptsForgetIt) {
+  WriteCode({{"APP", "return 'one'"}});
+  Run("first = require 'APP'");
+  WriteCode({{"APP", "return 'two'"}});
+  LuaDock::Ins().ReloadBundle();
+  Run("still = require 'APP'");
+  EXPECT_EQ(Global("still"), "one");
+  Run("package.loaded['APP'] = nil; again = require 'APP'");
+  EXPECT_EQ(Global("again"), "two");
+  EXPECT_EQ(Global("first"), "one");
+}
+
+TEST_F(LuaDockTest, LuaRoutinesWaitForFramesSecondsAndConditions) {
+  Run(R"(
+    trace = {}
+    ready = false
+    local runner = engine.GameObject.Find('Coroutine_Runner'):GetComponent('Coroutine_Runner')
+    runner:StartCoroutine(function()
+      trace[#trace + 1] = 'start:' .. engine.Time.frameCount
+      coroutine.yield()
+      trace[#trace + 1] = 'next:' .. engine.Time.frameCount
+      coroutine.yield(0.5)
+      trace[#trace + 1] = 'seconds:' .. engine.Time.frameCount
+      coroutine.yield(function() return ready end)
+      trace[#trace + 1] = 'ready:' .. engine.Time.frameCount
+      error('stop here')
+    end)
+  )");
+  Frames(10, 0.1);
+  Run("ready = true");
+  engine::LogCapture log;
+  Frames(2, 0.1);
+  EXPECT_EQ(Global("table.concat(trace, ' ')"), "start:0 next:1 seconds:6 ready:11");
+  EXPECT_TRUE(log.Has(engine::LogLevel::Error, "stop here"));
+}
+
+}  // namespace
+}  // namespace script_test
