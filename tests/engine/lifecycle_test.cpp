@@ -189,5 +189,24 @@ TEST_F(Lifecycle, FixedStepsFollowTheAccumulatedScaledTime) {
   EXPECT_EQ(Time::frameCount(), 6);
 }
 
+TEST_F(Lifecycle, ABehaviourDisabledAndEnabledAgainKeepsUpdating) {
+  auto* a = GameObject::Create("a")->AddComponent<Recorder>();
+  PlayerLoop::Tick(0.004);
+  a->SetEnabled(false);
+  PlayerLoop::Tick(0.004);
+  a->SetEnabled(true);
+  Take();
+  PlayerLoop::Tick(0.004);
+  a->onUpdate = [](Recorder& self) {
+    self.SetEnabled(false);  // during its own Update, and back
+    self.SetEnabled(true);
+  };
+  PlayerLoop::Tick(0.004);
+  a->onUpdate = nullptr;
+  PlayerLoop::Tick(0.004);
+  EXPECT_EQ(Take(), (Events{"a.Update", "a.LateUpdate", "a.Update", "a.OnDisable", "a.OnEnable", "a.LateUpdate",
+                            "a.FixedUpdate", "a.Update", "a.LateUpdate"}));  // 5 x 0.004 s: one fixed step
+}
+
 }  // namespace
 }  // namespace engine

@@ -29,7 +29,8 @@ class Behaviour : public Component {
   virtual void OnEnable() {}
   virtual void Start() {}
   // A behaviour that does not override one of these is dropped from that phase after the
-  // first call, so ten thousand objects without a LateUpdate cost the loop nothing there.
+  // first call, so ten thousand objects without a LateUpdate cost the loop nothing there. An
+  // override therefore never calls these base versions.
   virtual void Update();
   virtual void LateUpdate();
   virtual void FixedUpdate();
