@@ -1,7 +1,10 @@
 #include "script/script_bindings.h"
 
+#include "resources/resources_bindings.h"
+
 void BindScriptClasses(engine::ScriptHost& host) {
   BindCoreClasses(host);
+  BindResourceManager(host);
   BindLuaAsset(host);
   BindLuaBehaviour(host);
   BindFernTID(host);

@@ -15,6 +15,9 @@ void BindObject(ScriptHost& host) {
       .Static("DestroyImmediate", [](Object* o) { Object::DestroyImmediate(o); })
       // Copies of scene objects, of components (the copy's component at the same place) and
       // of templates, under `parent` or at the root of the active scene.
+      .Static("Instantiate", [](GameObject* original) { return Instantiate(original); })
+      .Static("Instantiate", [](Component* original) { return Instantiate(original); })
+      .Static("Instantiate", [](ObjectTemplate* original) { return original ? Instantiate(*original) : nullptr; })
       .Static("Instantiate", [](GameObject* original, GameObject* parent) { return Instantiate(original, parent); })
       .Static("Instantiate", [](Component* original, GameObject* parent) { return Instantiate(original, parent); })
       .Static("Instantiate", [](ObjectTemplate* original, GameObject* parent) {

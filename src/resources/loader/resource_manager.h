@@ -102,9 +102,12 @@ class ResourceManager : public SceneSingleton<ResourceManager> {
   static inline std::unordered_map<int, ObjectPtr> _goInstanceIDList;
   static inline std::vector<ObjectPtr> tempLoadeds;
 
- private:
+  // The typed loads behind the templates, for callers that know the class only at run time
+  // (scripts pass it as their last argument).
   static engine::Asset* LoadSync(const std::string& assetName, bool combine, std::type_index type);
   static void LoadAsync(const std::string& file, bool combineBundle, AssetsLoadCallback callback, std::type_index type);
+
+ private:
   static void LoadAsyncEx(const std::string& assetName, bool combine, AssetsLoadCallback callback, std::type_index type);
   static void OnBundle(const ObjectPtr& object, engine::AssetBundle* bundle);
   static void Loaded(const ObjectPtr& object, engine::Asset* asset);
