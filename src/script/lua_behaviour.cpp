@@ -47,9 +47,9 @@ void LuaBehaviour::Update() {
 
 void LuaBehaviour::OnDestroy() {
   if (ondestroy_) ondestroy_();
-  start_ = nullptr;
-  update_ = nullptr;
-  ondestroy_ = nullptr;
+  start_ = {};
+  update_ = {};
+  ondestroy_ = {};
   env_ = {};
   injections.clear();
 }

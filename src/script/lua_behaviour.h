@@ -3,9 +3,9 @@
 // the functions the script defines: awake, onenable, start, update, ondestroy. The scene
 // objects of `injections` are globals of that environment by their names; `self` is the
 // component.
-#include <functional>
 #include <vector>
 
+#include "engine/lua/callback.h"
 #include "engine/lua/lua_ref.h"
 #include "engine/object/behaviour.h"
 #include "engine/object/ref.h"
@@ -30,5 +30,5 @@ class LuaBehaviour : public engine::Behaviour {
 
  private:
   engine::lua::LuaRef env_;
-  std::function<void()> start_, update_, ondestroy_, onenable_;
+  engine::lua::Callback<void()> start_, update_, ondestroy_, onenable_;
 };

@@ -3,6 +3,7 @@
 #include "engine/object/game_object.h"
 #include "engine/scene/scene_manager.h"
 #include "script/coroutine_runner.h"
+#include "script/test_battle.h"
 #include "script_fixture.h"
 
 namespace script_test {
@@ -83,6 +84,31 @@ TEST_F(LuaDockTest, LuaRoutinesWaitForFramesSecondsAndConditions) {
   Frames(2, 0.1);
   EXPECT_EQ(Global("table.concat(trace, ' ')"), "start:0 next:1 seconds:6 ready:11");
   EXPECT_TRUE(log.Has(engine::LogLevel::Error, "stop here"));
+}
+
+}  // namespace
+}  // namespace script_test
+
+namespace script_test {
+namespace {
+
+TEST_F(LuaDockTest, TestBattleHandsBothSidesToTheBattleEditor) {
+  WriteCode({{"BattleModule/BattleTest", R"(
+    APP = APP or {}
+    APP.BattleReportHandler = {BattlerEditor = function(heroes, enemies, mirror)
+      got = #heroes .. ' ' .. #enemies .. ' ' .. heroes[1].id .. ' ' .. heroes[1].level .. ' ' ..
+            enemies[6].startRage .. ' ' .. tostring(mirror)
+    end}
+  )"}});
+  engine::GameObject* go = engine::GameObject::Create("battle");
+  go->SetActive(false);
+  auto* battle = go->AddComponent<TestBattle>();
+  battle->heroes[0].id = 1001;
+  battle->enemies[5].startRage = 50;
+  battle->IsMirror = true;
+  go->SetActive(true);
+  Frames(1);
+  EXPECT_EQ(Global("got"), "6 6 1001 1 50 true");
 }
 
 }  // namespace
