@@ -2,6 +2,8 @@
 // merely reading every file of that package once.
 #include <benchmark/benchmark.h>
 
+#include "support/ratio_reporter.h"
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -97,4 +99,12 @@ BENCHMARK(BM_BaselineReadEveryFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatio("boot to require 'APP', 2,000 bundles / reading every file", "BM_BootToRequireApp",
+                      "BM_BaselineReadEveryFile", "goal: at most 3");
+  benchmark::Shutdown();
+  return 0;
+}

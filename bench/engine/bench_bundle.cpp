@@ -3,6 +3,8 @@
 // plain file reads: from one file at the payloads' offsets, and as 200 loose files. Prints the
 // ratios at the end.
 #include <benchmark/benchmark.h>
+
+#include "support/ratio_reporter.h"
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -129,23 +131,6 @@ void BM_PlainReadsOfLooseFiles(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlainReadsOfLooseFiles);
-
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration) seconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatio(const char* what, const std::string& measured, const std::string& baseline) const {
-    auto m = seconds_.find(measured);
-    auto b = seconds_.find(baseline);
-    if (m != seconds_.end() && b != seconds_.end()) std::printf("%-52s %8.2f\n", what, m->second / b->second);
-  }
-
- private:
-  std::map<std::string, double> seconds_;
-};
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 // The frame's cost for many behaviours and routines, against the plain calls it wraps.
 #include <benchmark/benchmark.h>
 
+#include "support/ratio_reporter.h"
+
 #include <vector>
 
 #include "engine/loop/player_loop.h"
@@ -78,4 +80,14 @@ BENCHMARK(BM_Baseline10kFunctionCalls);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatio("frame of 10,000 behaviours / plain virtual Update calls", "BM_Frame10kBehaviours",
+                      "BM_Baseline10kVirtualUpdates", "goal: at most 1.5");
+  reporter.PrintRatio("resuming 10,000 routines / 10,000 plain function calls", "BM_Resume10kRoutines",
+                      "BM_Baseline10kFunctionCalls");
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,6 +1,8 @@
 // Decoding a 512 x 512 PNG through DecodeImage (signature and size checks, bottom-up rows)
 // against the bare stb_image call on the same bytes. Prints the ratio at the end.
 #include <benchmark/benchmark.h>
+
+#include "support/ratio_reporter.h"
 #include <stb_image.h>
 #include <stb_image_write.h>
 
@@ -53,28 +55,14 @@ void BM_StbLoad(benchmark::State& state) {
 BENCHMARK(BM_DecodeImage);
 BENCHMARK(BM_StbLoad);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean") continue;
-      perIteration[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-  }
-  std::map<std::string, double> perIteration;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto& t = reporter.perIteration;
-  if (t.count("BM_DecodeImage") && t.count("BM_StbLoad") && t.at("BM_StbLoad") > 0)
-    std::printf("DecodeImage of a %d x %d PNG: %.2fx the bare stb_image call\n", kSide, kSide,
-                t.at("BM_DecodeImage") / t.at("BM_StbLoad"));
+  std::printf("\nPNG of %d x %d pixels\n", kSide, kSide);
+  reporter.PrintRatio("DecodeImage / the bare stb_image call", "BM_DecodeImage", "BM_StbLoad");
   benchmark::Shutdown();
   return 0;
 }

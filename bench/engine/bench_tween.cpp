@@ -3,6 +3,8 @@
 // too and taken off before the ratio is printed.
 #include <benchmark/benchmark.h>
 
+#include "support/ratio_reporter.h"
+
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -50,29 +52,16 @@ BENCHMARK(BM_EmptyTick);
 BENCHMARK(BM_Tweens1000);
 BENCHMARK(BM_HandLoop1000);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean") continue;
-      perIteration[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-  }
-  std::map<std::string, double> perIteration;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto& t = reporter.perIteration;
-  if (t.count("BM_EmptyTick") && t.count("BM_Tweens1000") && t.count("BM_HandLoop1000") &&
-      t.at("BM_HandLoop1000") > 0)
+  double loop = reporter.Seconds("BM_HandLoop1000");
+  if (loop > 0)
     std::printf("%d tweens per frame: %.2fx the hand-written loop (frame overhead taken off)\n", kTweens,
-                (t.at("BM_Tweens1000") - t.at("BM_EmptyTick")) / t.at("BM_HandLoop1000"));
+                (reporter.Seconds("BM_Tweens1000") - reporter.Seconds("BM_EmptyTick")) / loop);
   benchmark::Shutdown();
   return 0;
 }

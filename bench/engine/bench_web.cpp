@@ -3,6 +3,8 @@
 // multi calls over the same 100 waiting transfers. Prints both ratios at the end.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+
+#include "support/ratio_reporter.h"
 #include <curl/curl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -109,32 +111,13 @@ BENCHMARK(BM_PollAllEmpty);
 BENCHMARK(BM_PollAll100Idle);
 BENCHMARK(BM_CurlMulti100Idle);
 
-// Keeps each benchmark's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      // With repetitions, the mean stands for the benchmark.
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean") continue;
-      perIteration[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-  }
-  std::map<std::string, double> perIteration;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto& t = reporter.perIteration;
-  auto ratio = [&](const char* a, const char* b) {
-    const auto x = t.find(a);
-    const auto y = t.find(b);
-    return x != t.end() && y != t.end() && y->second > 0 ? x->second / y->second : 0.0;
-  };
+  auto ratio = [&](const char* a, const char* b) { return reporter.Ratio(a, b); };
   std::printf(
       "PollAll with %d idle requests: %.1fx an empty PollAll, %.2fx bare curl multi calls\n",
       kRequests, ratio("BM_PollAll100Idle", "BM_PollAllEmpty"),

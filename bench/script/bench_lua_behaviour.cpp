@@ -2,6 +2,8 @@
 // the same 10,000 functions.
 #include <benchmark/benchmark.h>
 
+#include "support/ratio_reporter.h"
+
 #include <vector>
 
 #include "engine/asset/asset.h"
@@ -63,4 +65,12 @@ BENCHMARK(BM_Baseline10kPcalls)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatio("frame of 10,000 LuaBehaviours / 10,000 plain lua_pcall", "BM_Frame10kLuaBehaviours",
+                      "BM_Baseline10kPcalls", "goal: at most 1.3");
+  benchmark::Shutdown();
+  return 0;
+}

@@ -4,6 +4,8 @@
 //     replace;
 //   - reading and writing the manifest text against nlohmann-json's own parse and dump.
 #include <benchmark/benchmark.h>
+
+#include "support/ratio_reporter.h"
 #include <fmt/format.h>
 
 #include <cstdio>
@@ -220,35 +222,6 @@ void BM_JsonDump(benchmark::State& state) {
 }
 BENCHMARK(BM_JsonDump)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time per iteration, for the ratios printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) {
-        seconds_[run.benchmark_name()] = run.GetAdjustedRealTime() / 1e3;  // reported in ms
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  void PrintRatio(const char* what, const std::string& numerator, const std::string& denominator,
-                  const char* goal) const {
-    const auto b = seconds_.find(numerator);
-    const auto m = seconds_.find(denominator);
-    if (b == seconds_.end() || m == seconds_.end()) return;
-    std::printf("%-44s %8.3f  (%s)\n", what, b->second / m->second, goal);
-  }
-
-  double Milliseconds(const std::string& name) const {
-    const auto found = seconds_.find(name);
-    return found == seconds_.end() ? -1 : found->second * 1e3;
-  }
-
- private:
-  std::map<std::string, double> seconds_;
-};
-
 // The fast difference must be the same difference, or its speed means nothing.
 void CheckSameResult() {
   const Manifests& m = Fixture();
@@ -286,11 +259,11 @@ int main(int argc, char** argv) {
   reporter.PrintRatio("MakeDifference speed-up over pairwise", "BM_PairwiseDifference/iterations:2",
                       "BM_MakeDifference", "goal: at least 100");
   std::printf("%-44s %8.3f  (goal: under 10 ms)\n", "MakeDifference, ms per call",
-              reporter.Milliseconds("BM_MakeDifference"));
+              reporter.Seconds("BM_MakeDifference") * 1e3);
   reporter.PrintRatio("CombineRevision speed-up over pairwise", "BM_PairwiseCombine/iterations:2",
                       "BM_CombineRevision", "goal: at least 100");
   std::printf("%-44s %8.3f\n", "CombineRevision, ms per call",
-              reporter.Milliseconds("BM_CombineRevision"));
+              reporter.Seconds("BM_CombineRevision") * 1e3);
   reporter.PrintRatio("FromText time / nlohmann parse time", "BM_ReadManifest", "BM_JsonParse",
                       "goal: at most 1.5");
   reporter.PrintRatio("ToText time / nlohmann dump time", "BM_WriteManifest", "BM_JsonDump",

@@ -38,8 +38,8 @@ struct LoopState {
 };
 
 LoopState& L() {
-  static LoopState state;
-  return state;
+  static LoopState* state = new LoopState();
+  return *state;
 }
 
 void RunHooks(PlayerLoop::Phase phase) {

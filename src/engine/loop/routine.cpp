@@ -11,8 +11,8 @@ namespace engine {
 namespace {
 
 std::vector<std::shared_ptr<RoutineState>>& All() {
-  static std::vector<std::shared_ptr<RoutineState>> all;
-  return all;
+  static auto* all = new std::vector<std::shared_ptr<RoutineState>>();
+  return *all;
 }
 
 void ResumeNow(RoutineState& s) {

@@ -18,9 +18,11 @@ struct Table {
   int nextInstanceId = 1;
 };
 
+// The world outlives every other static: objects still alive at exit are never torn down
+// against tables already gone (PlayerLoop::Reset is the orderly way to end them).
 Table& T() {
-  static Table table;
-  return table;
+  static Table* table = new Table();
+  return *table;
 }
 
 ObjectId Acquire(Object* object) {
@@ -46,8 +48,8 @@ void ReleaseSlot(ObjectId id) {
 }
 
 std::vector<ObjectId>& Pending() {
-  static std::vector<ObjectId> pending;
-  return pending;
+  static auto* pending = new std::vector<ObjectId>();
+  return *pending;
 }
 
 }  // namespace

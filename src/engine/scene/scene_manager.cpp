@@ -31,9 +31,10 @@ struct Scenes {
   std::vector<PendingLoad> pending;
 };
 
+// Never destroyed, like the object table: see object.cpp.
 Scenes& S() {
-  static Scenes scenes;
-  return scenes;
+  static Scenes* scenes = new Scenes();
+  return *scenes;
 }
 
 void NoSuchScene(const std::string& name) {
