@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: setup configure build test demo bench clean
+.PHONY: setup configure build test demo bench api-docs clean
 
 setup:
 	./scripts/setup.sh
@@ -21,6 +21,10 @@ demo: build
 
 bench: build
 	./scripts/bench.sh $(BUILD)
+
+# The scripts' API reference, generated from what the build binds.
+api-docs: build
+	$(BUILD)/quill api > docs/lua-api.md
 
 clean:
 	rm -rf $(BUILD)

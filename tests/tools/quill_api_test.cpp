@@ -1,0 +1,22 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "support/process.h"
+
+namespace {
+
+// The scripts' reference is generated, never edited: the committed one is what the build binds.
+TEST(QuillApi, TheCommittedReferenceIsWhatTheBuildBinds) {
+  auto api = quill::test::RunProcess(QUILL_BINARY, {"api"});
+  ASSERT_EQ(api.exitCode, 0) << api.output;
+  std::ifstream in(QUILL_API_DOC);
+  std::stringstream committed;
+  committed << in.rdbuf();
+  EXPECT_TRUE(api.output == committed.str()) << "docs/lua-api.md is out of date: run `make api-docs`";
+  for (const char* cls : {"## engine.GameObject", "## Quill.ResourceManager", "## LuaBehaviour", "## Fern.TID", "## APPEnv"})
+    EXPECT_NE(api.output.find(cls), std::string::npos) << cls;
+}
+
+}  // namespace
