@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <stb_image_write.h>
-
 #include "bundle_fixture.h"
+#include "support/pictures.h"
 #include "engine/asset/sprite.h"
 #include "engine/asset/text_asset.h"
 #include "engine/asset/texture2d.h"
@@ -12,17 +11,8 @@ namespace {
 
 // A 3 x 2 PNG: top row red, green, blue; bottom row white, black, half-transparent grey.
 std::vector<std::uint8_t> Png() {
-  const std::uint8_t rows[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,
-                               255, 255, 255, 255, 0, 0, 0, 255, 128, 128, 128, 128};
-  std::vector<std::uint8_t> out;
-  stbi_write_png_to_func(
-      [](void* context, void* data, int size) {
-        auto* bytes = static_cast<std::uint8_t*>(data);
-        static_cast<std::vector<std::uint8_t>*>(context)->insert(static_cast<std::vector<std::uint8_t>*>(context)->end(),
-                                                                   bytes, bytes + size);
-      },
-      &out, 3, 2, 4, rows, 3 * 4);
-  return out;
+  return quill::test::Png(3, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,
+                                 255, 255, 255, 255, 0, 0, 0, 255, 128, 128, 128, 128});
 }
 
 class BundlePicture : public BundleTest {

@@ -17,72 +17,75 @@
 namespace Quill {
 
 namespace detail {
-// True when `self` must give way to a living registered instance; destroys it then.
-inline bool RejectDuplicate(engine::Behaviour* self, engine::Behaviour* registered,
-                            const std::string& typeName) {
-  if (!registered || registered == self || registered->destroyed()) return false;
-  engine::Object::Destroy(self);
-  engine::Debug::LogError("instance exists, destroy this: " + typeName);
-  return true;
-}
+
+// What both kinds share: the slot of the registered instance, the two overridable steps, and
+// the destruction that empties the slot.
+template <class T>
+class SingletonComponent : public engine::Behaviour {
+ protected:
+  virtual void Initialize() {}
+  virtual void Terminate() {}
+
+  // True when a living instance other than this one is registered; this one is then destroyed
+  // (at the end of the frame while the loop runs) with the error naming the type.
+  bool RejectedAsDuplicate() {
+    T* registered = slot_.get();
+    if (!registered || registered == this || registered->destroyed()) return false;
+    engine::Object::Destroy(this);
+    engine::Debug::LogError("instance exists, destroy this: " + engine::FullTypeName<T>());
+    return true;
+  }
+  void OnDestroy() final {
+    Terminate();
+    if (slot_.get() == this) slot_.reset();
+  }
+
+  static T* Registered() {
+    T* t = slot_.get();
+    return t && !t->destroyed() ? t : nullptr;
+  }
+  static inline engine::Ref<T> slot_;
+};
+
 }  // namespace detail
 
 template <class T>
-class SceneSingleton : public engine::Behaviour {
+class SceneSingleton : public detail::SingletonComponent<T> {
+  using Base = detail::SingletonComponent<T>;
+
  public:
   static T* Instance() { return GetInstance(); }
   static T* Ins() { return GetInstance(); }
   static T* GetInstance() {
-    if (T* t = slot_.get(); t && !t->destroyed()) return t;
+    if (T* t = Base::Registered()) return t;
     engine::GameObject* go = engine::GameObject::Create(engine::ShortTypeName<T>());
     engine::SceneManager::DontDestroyOnLoad(go);
     T* t = go->AddComponent<T>();
-    slot_ = t;
+    // Only the accessor registers: a component made any other way stays unregistered.
+    Base::slot_ = t;
     return t;
   }
 
  protected:
-  virtual void Initialize() {}
-  virtual void Terminate() {}
-
   void Awake() final {
-    if (detail::RejectDuplicate(this, slot_.get(), engine::FullTypeName<T>())) return;
-    Initialize();
+    if (!Base::RejectedAsDuplicate()) this->Initialize();
   }
-  void OnDestroy() final {
-    Terminate();
-    if (slot_.get() == this) slot_.reset();
-  }
-
- private:
-  static inline engine::Ref<T> slot_;
 };
 
 template <class T>
-class ExistedSceneSinglton : public engine::Behaviour {
+class ExistedSceneSinglton : public detail::SingletonComponent<T> {
+  using Base = detail::SingletonComponent<T>;
+
  public:
   // The registered instance, or null; never makes one.
-  static T* Instance() {
-    T* t = slot_.get();
-    return t && !t->destroyed() ? t : nullptr;
-  }
+  static T* Instance() { return Base::Registered(); }
 
  protected:
-  virtual void Initialize() {}
-  virtual void Terminate() {}
-
   void Awake() final {
-    if (detail::RejectDuplicate(this, slot_.get(), engine::FullTypeName<T>())) return;
-    slot_ = static_cast<T*>(this);
-    Initialize();
+    if (Base::RejectedAsDuplicate()) return;
+    Base::slot_ = static_cast<T*>(this);
+    this->Initialize();
   }
-  void OnDestroy() final {
-    Terminate();
-    if (slot_.get() == this) slot_.reset();
-  }
-
- private:
-  static inline engine::Ref<T> slot_;
 };
 
 }  // namespace Quill
