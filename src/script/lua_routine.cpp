@@ -1,5 +1,7 @@
 #include "script/lua_routine.h"
 
+#include <functional>
+
 #include "engine/log/log.h"
 #include "engine/lua/callback.h"
 
@@ -10,7 +12,7 @@ enum class WaitFor { NextFrame, Seconds, Condition, Stop };
 struct Yielded {
   WaitFor kind = WaitFor::NextFrame;
   double seconds = 0;
-  engine::lua::Callback<bool()> condition;
+  std::function<bool()> condition;
 };
 
 // What the coroutine's yield asked for; the values are on top of `thread`.
@@ -26,7 +28,7 @@ Yielded ReadYield(lua_State* L, lua_State* thread, int count) {
     // Referenced from the main state: the coroutine stays suspended while the condition runs.
     lua_pushvalue(thread, at);
     lua_xmove(thread, L, 1);
-    y.condition = engine::lua::Callback<bool()>(engine::lua::LuaRef::At(L, -1));
+    y.condition = engine::lua::Callback<bool()>(engine::lua::LuaRef::At(L, -1));  // shares the reference
     lua_pop(L, 1);
   } else {
     engine::Debug::LogError(std::string("Lua routine yielded a ") + luaL_typename(thread, at) +
@@ -57,11 +59,17 @@ engine::Routine RunLuaRoutine(engine::lua::LuaRef function) {
     }
     Yielded y = ReadYield(L, thread, lua_gettop(thread));
     lua_settop(thread, 0);
-    switch (y.kind) {
-      case WaitFor::NextFrame: co_await engine::NextFrame{}; break;
-      case WaitFor::Seconds: co_await engine::WaitForSeconds(y.seconds); break;
-      case WaitFor::Condition: co_await engine::WaitUntil([c = std::move(y.condition)] { return c(); }); break;
-      case WaitFor::Stop: co_return;
+    if (y.kind == WaitFor::Stop) co_return;
+    // Named awaiters: g++ 12 mishandles temporaries with destructors inside co_await.
+    if (y.kind == WaitFor::NextFrame) {
+      engine::NextFrame wait;
+      co_await wait;
+    } else if (y.kind == WaitFor::Seconds) {
+      auto wait = engine::WaitForSeconds(y.seconds);
+      co_await wait;
+    } else {
+      auto wait = engine::WaitUntil(std::move(y.condition));
+      co_await wait;
     }
   }
 }

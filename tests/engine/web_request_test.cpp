@@ -111,7 +111,7 @@ TEST_F(WebRequestTest, UrlEncodedFormFieldsArriveDecoded) {
 TEST_F(WebRequestTest, MultipartFormCarriesTextAndFileParts) {
   server.Handle("POST", "/upload",
                 [](const HttpRequest&) { return HttpReply::Text(200, "stored"); });
-  const std::string wav("RIFF\0\0\0\0WAVE\r\n--\r\n\xff", 21);
+  const std::string wav("RIFF\0\0\0\0WAVE\r\n--\r\n\xff", 19);
   auto request = WebRequest::PostMultipart(
       server.url("/upload"),
       {MultipartPart::Text("time", "3"), MultipartPart::Text("token", ""),
