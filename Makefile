@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: setup configure build test demo bench api-docs clean
+.PHONY: setup configure build test demo bench api-docs sanitize clean
 
 setup:
 	./scripts/setup.sh
@@ -21,6 +21,15 @@ demo: build
 
 bench: build
 	./scripts/bench.sh $(BUILD)
+
+# Every test again under AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan/.
+sanitize: setup
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer" \
+	  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+	cmake --build build-asan -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --test-dir build-asan --output-on-failure -j $(JOBS) --timeout 600
 
 # The scripts' API reference, generated from what the build binds.
 api-docs: build
