@@ -16,7 +16,7 @@ struct Yielded {
 };
 
 // What the coroutine's yield asked for; the values are on top of `thread`.
-Yielded ReadYield(lua_State* L, lua_State* thread, int count) {
+Yielded ReadYield(lua_State* thread, int count) {
   Yielded y;
   if (count == 0 || lua_isnil(thread, -count)) return y;
   int at = -count;
@@ -25,11 +25,8 @@ Yielded ReadYield(lua_State* L, lua_State* thread, int count) {
     y.seconds = lua_tonumber(thread, at);
   } else if (lua_type(thread, at) == LUA_TFUNCTION) {
     y.kind = WaitFor::Condition;
-    // Referenced from the main state: the coroutine stays suspended while the condition runs.
-    lua_pushvalue(thread, at);
-    lua_xmove(thread, L, 1);
-    y.condition = engine::lua::Callback<bool()>(engine::lua::LuaRef::At(L, -1));  // shares the reference
-    lua_pop(L, 1);
+    // The reference lives in the main state: the coroutine stays suspended while it runs.
+    y.condition = engine::lua::Callback<bool()>(engine::lua::LuaRef::At(thread, at));
   } else {
     engine::Debug::LogError(std::string("Lua routine yielded a ") + luaL_typename(thread, at) +
                             "; it waits for nil, a number of seconds or a function");
@@ -57,7 +54,7 @@ engine::Routine RunLuaRoutine(engine::lua::LuaRef function) {
       lua_pop(L, 1);
       co_return;
     }
-    Yielded y = ReadYield(L, thread, lua_gettop(thread));
+    Yielded y = ReadYield(thread, lua_gettop(thread));
     lua_settop(thread, 0);
     if (y.kind == WaitFor::Stop) co_return;
     // Named awaiters: g++ 12 mishandles temporaries with destructors inside co_await.

@@ -8,7 +8,10 @@ LuaRef::Slot::~Slot() {
   if (host) host->Release(this);
 }
 
-HostState::HostState(lua_State* L) : L_(L) { *static_cast<HostState**>(lua_getextraspace(L)) = this; }
+HostState::HostState(lua_State* L) : L_(L), id_(static_cast<std::uint32_t>(LuaRef::openHosts_.size())) {
+  LuaRef::openHosts_.push_back(1);
+  *static_cast<HostState**>(lua_getextraspace(L)) = this;
+}
 
 HostState::~HostState() { Detach(); }
 
@@ -20,17 +23,22 @@ void HostState::Detach() {
     slot->ref = LUA_NOREF;
   }
   live_.clear();
+  LuaRef::openHosts_[id_] = 0;
   L_ = nullptr;
 }
 
-LuaRef HostState::Reference(int index) {
+LuaRef HostState::Reference(lua_State* from, int index) {
   LuaRef out;
-  if (!L_ || lua_isnoneornil(L_, index)) return out;
-  lua_pushvalue(L_, index);
+  if (!L_ || lua_isnoneornil(from, index)) return out;
+  lua_pushvalue(from, index);
+  if (from != L_) lua_xmove(from, L_, 1);
   out.slot_ = std::make_shared<LuaRef::Slot>();
   out.slot_->host = this;
   out.slot_->ref = luaL_ref(L_, LUA_REGISTRYINDEX);
   live_.insert(out.slot_.get());
+  out.L_ = L_;
+  out.ref_ = out.slot_->ref;
+  out.host_ = id_;
   return out;
 }
 

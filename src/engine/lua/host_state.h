@@ -48,7 +48,10 @@ class HostState {
   // Releases every reference and forgets the state; called just before lua_close.
   void Detach();
 
-  LuaRef Reference(int index);
+  LuaRef Reference(int index) { return Reference(L_, index); }
+  // The value at `index` of `from`, the state itself or one of its threads.
+  LuaRef Reference(lua_State* from, int index);
+
   void Release(LuaRef::Slot* slot);
 
   // Classes by C++ type and by script name ("engine.GameObject").
@@ -64,6 +67,7 @@ class HostState {
 
  private:
   lua_State* L_;
+  std::uint32_t id_;
   std::unordered_set<LuaRef::Slot*> live_;
   std::vector<std::unique_ptr<ClassInfo>> classes_;
   std::unordered_map<std::type_index, ClassInfo*> byType_;

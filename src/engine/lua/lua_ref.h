@@ -4,7 +4,9 @@
 // released before the state goes and the handles read as empty from then on.
 #include <lua.hpp>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace engine::lua {
 
@@ -13,22 +15,37 @@ class HostState;
 class LuaRef {
  public:
   LuaRef() = default;
-  // References the value at `index` of the host's state (nil makes an empty reference).
+  // References the value at `index` of `L` (the host's state or one of its threads); nil makes
+  // an empty reference.
   static LuaRef At(lua_State* L, int index);
 
   // The host is open and the reference holds a value.
-  bool valid() const;
+  bool valid() const { return L_ && HostIsOpen(host_); }
   explicit operator bool() const { return valid(); }
-  lua_State* state() const;
+  lua_State* state() const { return valid() ? L_ : nullptr; }
   // Pushes the value, or nil when the reference is empty.
-  void Push(lua_State* L) const;
+  void Push(lua_State* L) const {
+    if (valid()) {
+      lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
+    } else {
+      lua_pushnil(L);
+    }
+  }
   int type() const;
 
   friend bool operator==(const LuaRef& a, const LuaRef& b) { return a.slot_ == b.slot_; }
 
  private:
   struct Slot;
+  // Per host number, whether that host is still open (numbers are never reused; 0 is none).
+  static inline std::vector<char> openHosts_ = std::vector<char>(1, 0);
+  static bool HostIsOpen(std::uint32_t host) { return host < openHosts_.size() && openHosts_[host]; }
+  // The shared part releases the reference with its last copy; the state, the reference and the
+  // host's number are kept inline, so a call through a reference reads no shared memory.
   std::shared_ptr<Slot> slot_;
+  lua_State* L_ = nullptr;
+  int ref_ = LUA_NOREF;
+  std::uint32_t host_ = 0;
   friend class HostState;
 };
 
