@@ -208,5 +208,21 @@ TEST_F(Lifecycle, ABehaviourDisabledAndEnabledAgainKeepsUpdating) {
                             "a.FixedUpdate", "a.Update", "a.LateUpdate"}));  // 5 x 0.004 s: one fixed step
 }
 
+TEST_F(Lifecycle, HooksMayRemoveThemselvesAndAddOthersWhileTheirPhaseRuns) {
+  std::vector<std::string> calls;
+  int self = 0, later = 0;
+  self = PlayerLoop::AddHook(PlayerLoop::Phase::Poll, [&] {
+    calls.push_back("once");
+    PlayerLoop::RemoveHook(self);
+    later = PlayerLoop::AddHook(PlayerLoop::Phase::Poll, [&] { calls.push_back("later"); });
+  });
+  int render = PlayerLoop::AddHook(PlayerLoop::Phase::Render, [&] { calls.push_back("render"); });
+  Frames(2);
+  PlayerLoop::RemoveHook(render);
+  Frames(1);
+  PlayerLoop::RemoveHook(later);
+  EXPECT_EQ(calls, (std::vector<std::string>{"once", "render", "later", "render", "later"}));
+}
+
 }  // namespace
 }  // namespace engine

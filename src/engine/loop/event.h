@@ -1,6 +1,8 @@
 #pragma once
-// A list of listeners that can be added and removed while the event is raised.
+// A list of listeners that can be added and removed while the event is raised, also by the
+// listener being called.
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -11,19 +13,24 @@ class Event {
   using Listener = std::function<void(Args...)>;
 
   int Add(Listener listener) {
-    listeners_.push_back({nextId_, std::move(listener)});
+    listeners_.push_back({nextId_, std::make_shared<const Listener>(std::move(listener))});
     return nextId_++;
   }
   void Remove(int id) {
     for (auto& l : listeners_)
-      if (l.id == id) l.run = nullptr;
+      if (l.id == id) l.run.reset();
     dirty_ = true;
   }
-  void Clear() { listeners_.clear(); }
-  // Listeners added while raising wait for the next time.
+  void Clear() {
+    for (auto& l : listeners_) l.run.reset();
+    dirty_ = true;
+  }
+  bool empty() const { return listeners_.empty(); }
+  // Listeners added while raising wait for the next time. Each call holds its listener, so one
+  // removed meanwhile finishes safely.
   void Invoke(Args... args) {
     for (std::size_t i = 0, n = listeners_.size(); i < n; ++i)
-      if (auto run = listeners_[i].run) run(args...);
+      if (std::shared_ptr<const Listener> run = listeners_[i].run) (*run)(args...);
     if (dirty_) {
       std::erase_if(listeners_, [](const Entry& e) { return !e.run; });
       dirty_ = false;
@@ -33,7 +40,7 @@ class Event {
  private:
   struct Entry {
     int id;
-    Listener run;
+    std::shared_ptr<const Listener> run;
   };
   std::vector<Entry> listeners_;
   int nextId_ = 1;

@@ -8,6 +8,7 @@
 #include "engine/app/application.h"
 #include "engine/asset/asset.h"
 #include "engine/bundle/asset_bundle.h"
+#include "engine/loop/event.h"
 #include "engine/loop/main_thread.h"
 #include "engine/loop/routine.h"
 #include "engine/loop/time.h"
@@ -19,12 +20,6 @@
 namespace engine {
 namespace {
 
-struct Hook {
-  int id;
-  PlayerLoop::Phase phase;
-  std::function<void()> run;
-};
-
 struct LoopState {
   // Per phase (fixed, update, late), the started behaviours that are active and enabled, in
   // the order they started. Leaving a list leaves a hole that is closed after the phase, so a
@@ -33,7 +28,12 @@ struct LoopState {
   std::size_t holes[3] = {0, 0, 0};
   std::size_t listed = 0;
   std::vector<Ref<Behaviour>> startQueue;
-  std::vector<Hook> hooks;
+  // Per phase (poll, late update, render), the subsystems' hooks.
+  Event<> hooks[3];
+  struct HookId {
+    int id, phase, listener;
+  };
+  std::vector<HookId> hookIds;
   int nextHookId = 1;
 };
 
@@ -42,14 +42,7 @@ LoopState& L() {
   return *state;
 }
 
-void RunHooks(PlayerLoop::Phase phase) {
-  auto& hooks = L().hooks;
-  for (std::size_t i = 0; i < hooks.size(); ++i)
-    if (hooks[i].phase == phase && hooks[i].run) {
-      auto run = hooks[i].run;  // a hook may remove itself
-      run();
-    }
-}
+void RunHooks(PlayerLoop::Phase phase) { L().hooks[static_cast<int>(phase)].Invoke(); }
 
 }  // namespace
 
@@ -198,13 +191,20 @@ int PlayerLoop::Run(const RunOptions& options) {
 }
 
 int PlayerLoop::AddHook(Phase phase, std::function<void()> hook) {
-  int id = L().nextHookId++;
-  L().hooks.push_back({id, phase, std::move(hook)});
-  return id;
+  int p = static_cast<int>(phase);
+  int listener = L().hooks[p].Add(std::move(hook));
+  L().hookIds.push_back({L().nextHookId, p, listener});
+  return L().nextHookId++;
 }
 
 void PlayerLoop::RemoveHook(int id) {
-  std::erase_if(L().hooks, [id](const Hook& h) { return h.id == id; });
+  auto& ids = L().hookIds;
+  for (auto it = ids.begin(); it != ids.end(); ++it)
+    if (it->id == id) {
+      L().hooks[it->phase].Remove(it->listener);
+      ids.erase(it);
+      return;
+    }
 }
 
 void PlayerLoop::Reset() {

@@ -168,6 +168,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
 
 void SceneManager::Update() {
   Scenes& s = S();
+  if (s.pending.empty()) return;
   // Loads queued while these run wait for the next frame.
   auto pending = std::move(s.pending);
   s.pending.clear();
