@@ -25,16 +25,33 @@ class AssetsLoadCallback {
     if (f) function_ = std::make_shared<const Function>(std::move(f));
   }
 
-  explicit operator bool() const { return function_ != nullptr; }
+  // A callback whose identity is given: callbacks made separately with the same identity are
+  // the same callback (a script's function handed in twice is one function).
+  template <class F>
+  static AssetsLoadCallback WithIdentity(F&& function, const void* identity) {
+    AssetsLoadCallback callback(std::forward<F>(function));
+    callback.identity_ = identity;
+    return callback;
+  }
+  // Only the identity: what RemoveCallBack needs to find a callback made with it.
+  static AssetsLoadCallback Identity(const void* identity) {
+    AssetsLoadCallback callback;
+    callback.identity_ = identity;
+    return callback;
+  }
+
+  explicit operator bool() const { return function_ != nullptr || identity_ != nullptr; }
   void operator()(const std::string& name, engine::Asset* asset) const {
     if (function_) (*function_)(name, asset);
   }
   friend bool operator==(const AssetsLoadCallback& a, const AssetsLoadCallback& b) {
+    if (a.identity_ || b.identity_) return a.identity_ == b.identity_;
     return a.function_ == b.function_;
   }
 
  private:
   std::shared_ptr<const Function> function_;
+  const void* identity_ = nullptr;
 };
 
 }  // namespace Quill

@@ -16,24 +16,50 @@ std::type_index TypeOf(const std::optional<TypeArg>& type) {
   return type && type->cls ? type->cls->type : std::type_index(typeid(engine::Asset));
 }
 
+// The load as the class asked for: an asset of another class reads as nothing (its reference
+// is counted all the same, as for the typed loads).
+engine::Asset* Load(const std::string& file, bool combineBundle, const std::optional<TypeArg>& type) {
+  engine::Asset* asset = RM::LoadSync(RM::GetAssetName(file), combineBundle, TypeOf(type));
+  bool fits = !asset || !type || !type->cls || !type->cls->isInstance || type->cls->isInstance(asset);
+  return fits ? asset : nullptr;
+}
+
+// A script's function is the same callback every time it is handed in, so it can be withdrawn.
+const void* IdentityOf(const engine::lua::LuaRef& function) {
+  lua_State* L = function.state();
+  if (!L) return nullptr;
+  function.Push(L);
+  const void* identity = lua_topointer(L, -1);
+  lua_pop(L, 1);
+  return identity;
+}
+
+Quill::AssetsLoadCallback FromScript(const engine::lua::LuaRef& function) {
+  if (function.type() != LUA_TFUNCTION) return nullptr;
+  engine::lua::Callback<void(std::string, engine::Asset*)> call(function);
+  return Quill::AssetsLoadCallback::WithIdentity(
+      [call](const std::string& name, engine::Asset* asset) { call(name, asset); }, IdentityOf(function));
+}
+
 }  // namespace
 
 void BindResourceManager(engine::ScriptHost& host) {
-  using Callback = std::function<void(std::string, engine::Asset*)>;
+  using engine::lua::LuaRef;
   engine::lua::ClassBuilder<RM>(host, "Quill.ResourceManager", engine::lua::Base<engine::Behaviour>())
       .StaticProperty("Ins", [] { return RM::Ins(); })
-      .Static("Load", [](std::string file, std::optional<TypeArg> type) {
-        return RM::LoadSync(RM::GetAssetName(file), false, TypeOf(type));
-      })
+      .Static("Load", [](std::string file, std::optional<TypeArg> type) { return Load(file, false, type); })
       .Static("Load", [](std::string file, std::string mark, bool combineBundle, std::optional<TypeArg> type) {
-        return RM::LoadSync(RM::GetAssetName(file), combineBundle, TypeOf(type));
+        return Load(file, combineBundle, type);
       })
       .Static("LoadSprite", &RM::LoadSprite)
       .Static("LoadTexture", &RM::LoadTexture)
       .Static("LoadAsset", &RM::LoadAsset)
       .Static("LoadPrefab", &RM::LoadPrefab)
-      .Static("LoadAsync", [](std::string file, bool combineBundle, Callback callback, std::optional<TypeArg> type) {
-        RM::LoadAsync(file, combineBundle, Quill::AssetsLoadCallback(std::move(callback)), TypeOf(type));
+      .Static("LoadAsync", [](std::string file, bool combineBundle, LuaRef callback, std::optional<TypeArg> type) {
+        RM::LoadAsync(file, combineBundle, FromScript(callback), TypeOf(type));
+      })
+      .Static("RemoveCallBack", [](std::string assetName, LuaRef callback) {
+        RM::RemoveCallBack(assetName, Quill::AssetsLoadCallback::Identity(IdentityOf(callback)));
       })
       .Static("LoadSpriteAsync", [](std::string path, std::function<void(engine::Sprite*)> callback) {
         RM::LoadSpriteAsync(path, std::move(callback));
