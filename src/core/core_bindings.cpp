@@ -3,4 +3,8 @@
 void BindCoreClasses(engine::ScriptHost& host) {
   BindBuilderHelper(host);
   BindFernDebug(host);
+  BindFernPath(host);
+  BindFernIOSync(host);
+  BindStreamingAssets(host);
+  BindVersions(host);
 }

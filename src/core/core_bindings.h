@@ -4,5 +4,9 @@
 
 void BindBuilderHelper(engine::ScriptHost& host);  // BuilderHelper
 void BindFernDebug(engine::ScriptHost& host);      // FernDebug
+void BindFernPath(engine::ScriptHost& host);       // FernPath
+void BindFernIOSync(engine::ScriptHost& host);     // FernIOSync
+void BindStreamingAssets(engine::ScriptHost& host);  // STREAMINGASSETS
+void BindVersions(engine::ScriptHost& host);       // Version, GameUtility (comparisons)
 
 void BindCoreClasses(engine::ScriptHost& host);

@@ -13,6 +13,10 @@ void BindEngine(ScriptHost& host) {
   BindDebug(host);
   BindApplication(host);
   BindAssets(host);
+  BindSceneManager(host);
+  BindAssetBundle(host);
+  BindImage(host);
+  BindCamera(host);
 }
 
 }  // namespace engine::lua

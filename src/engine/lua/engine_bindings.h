@@ -13,6 +13,10 @@ void BindDebug(ScriptHost& host);        // engine.Debug
 void BindApplication(ScriptHost& host);  // engine.Application
 void BindAssets(ScriptHost& host);       // engine.TextAsset, engine.Texture2D, engine.Sprite, engine.ObjectTemplate
 
+void BindSceneManager(ScriptHost& host); // engine.SceneManager, engine.AsyncOperation
+void BindAssetBundle(ScriptHost& host);  // engine.AssetBundle
+void BindImage(ScriptHost& host);        // engine.Graphic, engine.Image
+void BindCamera(ScriptHost& host);       // engine.Camera
 // All of the above, bases first.
 void BindEngine(ScriptHost& host);
 

@@ -1,0 +1,17 @@
+// STREAMINGASSETS as scripts see it: the bytes arrive as a string in a later frame.
+#include "core/core_bindings.h"
+#include "core/package/streaming_assets.h"
+#include "engine/lua/bind.h"
+
+namespace {
+struct StreamingAssetsClass {};
+}  // namespace
+
+void BindStreamingAssets(engine::ScriptHost& host) {
+  engine::lua::ClassBuilder<StreamingAssetsClass>(host, "STREAMINGASSETS")
+      .Static("Get", [](std::string fullName, std::function<void(std::vector<std::uint8_t>)> onComplete) {
+        STREAMINGASSETS::Get(fullName, [onComplete = std::move(onComplete)](Bytes bytes) {
+          if (onComplete) onComplete(std::move(bytes));
+        });
+      });
+}

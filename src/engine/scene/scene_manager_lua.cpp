@@ -1,0 +1,40 @@
+// engine.SceneManager and engine.AsyncOperation as scripts see them. Scenes are named by their
+// names; an asynchronous load is an operation the scripts poll or wait on.
+#include "engine/lua/bind.h"
+#include "engine/scene/scene_manager.h"
+
+namespace engine::lua {
+namespace {
+
+// Scripts hold operations by value; the shared operation lives while any copy does.
+struct Operation {
+  std::shared_ptr<AsyncOperation> op;
+};
+
+struct SceneManagerClass {};
+
+}  // namespace
+
+void BindSceneManager(ScriptHost& host) {
+  ClassBuilder<Operation>(host, "engine.AsyncOperation")
+      .Property("isDone", [](const Operation& o) { return !o.op || o.op->isDone(); })
+      .Property("progress", [](const Operation& o) { return o.op ? o.op->progress() : 1.0f; })
+      .Property("allowSceneActivation", [](const Operation& o) { return !o.op || o.op->allowSceneActivation; },
+                [](Operation& o, bool allow) {
+                  if (o.op) o.op->allowSceneActivation = allow;
+                });
+  auto mode = [](bool additive) { return additive ? LoadSceneMode::Additive : LoadSceneMode::Single; };
+  ClassBuilder<SceneManagerClass>(host, "engine.SceneManager")
+      .Static("LoadScene", [mode](std::string name, std::optional<bool> additive) {
+        return SceneManager::LoadScene(name, mode(additive.value_or(false)));
+      })
+      .Static("LoadSceneAsync", [mode](std::string name, std::optional<bool> additive) -> std::optional<Operation> {
+        auto op = SceneManager::LoadSceneAsync(name, mode(additive.value_or(false)));
+        if (!op) return std::nullopt;
+        return Operation{std::move(op)};
+      })
+      .StaticProperty("activeSceneName", [] { return SceneManager::GetActiveScene()->name(); })
+      .StaticProperty("sceneCount", &SceneManager::sceneCount);
+}
+
+}  // namespace engine::lua
