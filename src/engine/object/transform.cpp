@@ -90,7 +90,8 @@ void Transform::SetSiblingIndex(std::size_t index) { gameObject()->SetSiblingInd
 void Transform::SetAsLastSibling() { gameObject()->SetSiblingIndex(static_cast<std::size_t>(-1)); }
 
 void Transform::CopyPlacementFrom(const Transform& other) {
-  localPosition_ = other.localPosition();
+  // Through the setter: a rect transform keeps its position as an anchored one.
+  SetLocalPosition(other.localPosition());
   localRotation_ = other.localRotation_;
   localScale_ = other.localScale_;
 }
