@@ -90,3 +90,29 @@ TEST_F(Transforms, ARectTransformReplacesThePlainOneAndKeepsItsPlace) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(Rotations, EulerAnglesTurnZThenXThenYAndReadBack) {
+  struct Case {
+    Vector3 euler, in, out;
+  };
+  const Case cases[] = {
+      {{0, 0, 90}, {1, 0, 0}, {0, 1, 0}},
+      {{90, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+      {{0, 90, 0}, {0, 0, 1}, {1, 0, 0}},
+      {{90, 90, 0}, {0, 0, 1}, {0, -1, 0}},  // x first, then y
+      {{0, 90, 90}, {1, 0, 0}, {0, 1, 0}},   // z first, then y
+  };
+  for (const Case& c : cases) ExpectNear(Quaternion::Euler(c.euler) * c.in, c.out, "turn");
+  for (Vector3 e : {Vector3{10, 20, 30}, Vector3{350, 45, 270}, Vector3{80, 190, 5}, Vector3{0, 0, 0}}) {
+    Vector3 back = Quaternion::Euler(e).eulerAngles();
+    // The same rotation, whichever of its two Euler forms comes back.
+    for (Vector3 v : {Vector3{1, 0, 0}, Vector3{0, 1, 0}, Vector3{0, 0, 1}})
+      ExpectNear(Quaternion::Euler(back) * v, Quaternion::Euler(e) * v, "euler round trip");
+  }
+}
+
+}  // namespace
+}  // namespace engine
