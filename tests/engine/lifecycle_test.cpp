@@ -101,6 +101,26 @@ TEST_F(Lifecycle, ScenarioTable) {
        },
        {"p.Awake", "p.OnEnable", "c.Awake", "c.OnEnable", "p.OnDisable", "p.OnDestroy",
         "c.OnDisable", "c.OnDestroy"}},
+      {"moving under an inactive parent disables, moving back enables",
+       [] {
+         GameObject* off = GameObject::Create("off");
+         off->SetActive(false);
+         GameObject* a = GameObject::Create("a");
+         a->AddComponent<Recorder>();
+         a->SetParent(off);
+         a->SetParent(nullptr);
+       },
+       {"a.Awake", "a.OnEnable", "a.OnDisable", "a.OnEnable"}},
+      {"destroying one component leaves its object and the others",
+       [] {
+         GameObject* a = GameObject::Create("a");
+         auto* first = a->AddComponent<Recorder>();
+         a->AddComponent<Recorder>();
+         Object::Destroy(first);
+         Object::Destroy(first);  // twice is harmless
+         gEvents.push_back(std::to_string(a->GetComponents<Recorder>().size()));
+       },
+       {"a.Awake", "a.OnEnable", "a.Awake", "a.OnEnable", "a.OnDisable", "a.OnDestroy", "1"}},
       {"a never-activated object is destroyed without OnDestroy",
        [] {
          GameObject* go = GameObject::Create("a");

@@ -124,3 +124,37 @@ TEST_F(Scenes, FindByPathAndReparentingWithAndWithoutKeepingTheWorldPlacement) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(Scenes, ComponentSearchesAndSceneEvents) {
+  std::vector<std::string> events;
+  int loaded = SceneManager::sceneLoaded.Add([&](Scene* s, LoadSceneMode) { events.push_back("loaded " + s->name()); });
+  int unloaded = SceneManager::sceneUnloaded.Add([&](Scene* s) { events.push_back("unloaded " + s->name()); });
+  int changed = SceneManager::activeSceneChanged.Add(
+      [&](Scene* from, Scene* to) { events.push_back("active " + (from ? from->name() : "-") + ">" + to->name()); });
+  SceneManager::LoadScene("a");
+  SceneManager::LoadScene("b");
+  SceneManager::sceneLoaded.Remove(loaded);
+  SceneManager::sceneUnloaded.Remove(unloaded);
+  SceneManager::activeSceneChanged.Remove(changed);
+  EXPECT_EQ(events, (std::vector<std::string>{"active ->a", "loaded a", "unloaded a", "active ->b", "loaded b"}));
+
+  struct Marker : Behaviour {};
+  GameObject* root = GameObject::Create("root");
+  GameObject* hidden = GameObject::Create("hidden", root);
+  hidden->SetActive(false);
+  hidden->AddComponent<Marker>();
+  GameObject::Create("shown", root)->AddComponent<Marker>();
+  EXPECT_EQ(root->GetComponentsInChildren<Marker>().size(), 1u);
+  EXPECT_EQ(root->GetComponentsInChildren<Marker>(true).size(), 2u);
+  EXPECT_EQ(hidden->GetComponentInParent<Transform>(), hidden->transform());
+
+  LogCapture log;
+  SceneManager::DontDestroyOnLoad(hidden);
+  EXPECT_TRUE(log.Has(LogLevel::Warning, "only works for root objects"));
+}
+
+}  // namespace
+}  // namespace engine
