@@ -4,6 +4,7 @@
 
 void BindScriptClasses(engine::ScriptHost& host) {
   BindCoreClasses(host);
+  BindSRC(host);
   BindResourceManager(host);
   BindLuaAsset(host);
   BindLuaBehaviour(host);
