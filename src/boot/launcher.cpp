@@ -41,7 +41,9 @@ void Launcher::GetLogo() {
 
 engine::Routine Launcher::WaitThenLoadInit() {
   co_await engine::WaitForSeconds(waitTime);
-  co_await engine::WaitForDone(engine::SceneManager::LoadSceneAsync("init"));
+  // A named awaiter: g++ 12 mishandles temporaries with destructors inside co_await.
+  auto loaded = engine::WaitForDone(engine::SceneManager::LoadSceneAsync("init"));
+  co_await loaded;
   // The splash usually goes with its scene before this; a kept one fades out.
   FadeTo(launcherImg.get(), 0);
 }

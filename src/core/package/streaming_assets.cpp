@@ -49,7 +49,8 @@ Bytes Inflated(const Bytes& bytes, const std::string& uri) {
 engine::Routine Read(std::string uri, bool inflate, std::function<void(Bytes)> onComplete) {
   std::shared_ptr<engine::WebRequest> request = engine::WebRequest::Get(uri);
   request->SendWebRequest();
-  co_await engine::WaitForDone(request);
+  auto done = engine::WaitForDone(request);  // named: see engine/loop/routine.h
+  co_await done;
   if (request->error().empty()) {
     FernDebug::Log("Complete: " + uri);
   } else {

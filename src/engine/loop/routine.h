@@ -8,6 +8,10 @@
 //     co_await OtherRoutine();   // runs the inner routine to its end
 //   }
 //
+// With g++ 12, a wait holding a condition is best named before it is awaited
+// (`auto ready = WaitUntil(...); co_await ready;`): temporaries with destructors inside a
+// co_await expression are not always destroyed once.
+//
 // A started routine runs at once up to its first wait. Waits for the next frame, for seconds
 // and for conditions are checked after Update; fixed-step waits after each FixedUpdate.
 #include <coroutine>
