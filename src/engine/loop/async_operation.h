@@ -13,7 +13,6 @@ class AsyncOperation {
   float progress() const { return progress_; }
   // A scene load holds at 0.9 until this is true.
   bool allowSceneActivation = true;
-  int priority = 0;
   // Called once when done; at once when already done.
   void OnCompleted(std::function<void(AsyncOperation&)> callback) {
     if (done_) {

@@ -26,7 +26,6 @@ struct LoopState {
   // phase never skips or repeats anyone.
   std::vector<Behaviour*> phases[3];
   std::size_t holes[3] = {0, 0, 0};
-  std::size_t listed = 0;
   std::vector<Ref<Behaviour>> startQueue;
   // Per phase (poll, late update, render), the subsystems' hooks.
   Event<> hooks[3];
@@ -102,7 +101,6 @@ struct LoopAccess {
 void PlayerLoop::Register(Behaviour* b) {
   if (b->listed_) return;
   b->listed_ = true;
-  ++L().listed;
   if (b->started_) {
     LoopAccess::Join(b);
   } else {
@@ -113,7 +111,6 @@ void PlayerLoop::Register(Behaviour* b) {
 void PlayerLoop::Unregister(Behaviour* b) {
   if (!b->listed_) return;
   b->listed_ = false;
-  --L().listed;
   for (int phase = 0; phase < 3; ++phase) LoopAccess::Leave(b, phase);
 }
 
@@ -121,8 +118,6 @@ void PlayerLoop::DropPhase(Behaviour* b, int phase) {
   b->phaseUnused_[phase] = true;
   LoopAccess::Leave(b, phase);
 }
-
-std::size_t PlayerLoop::behaviourCount() { return L().listed; }
 
 void PlayerLoop::Frame(double dt, double realDt) {
   Time::State& s = Time::s_;

@@ -39,8 +39,6 @@ class PlayerLoop {
   // clocks at zero.
   static void Reset();
 
-  static std::size_t behaviourCount();
-
  private:
   friend class Behaviour;
   static void Register(Behaviour* behaviour);

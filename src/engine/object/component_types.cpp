@@ -55,10 +55,4 @@ std::unique_ptr<Component> ComponentTypes::Make(std::string_view name) {
   return type && type->make ? type->make() : nullptr;
 }
 
-std::vector<std::string> ComponentTypes::Names() {
-  std::vector<std::string> out;
-  for (const auto& type : R().types) out.push_back(type->name);
-  return out;
-}
-
 }  // namespace engine

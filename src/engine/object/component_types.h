@@ -43,7 +43,6 @@ class ComponentTypes {
   static const ComponentType* Of(const Component& component);
   // A new, unattached component; null for an unknown or unmakeable name.
   static std::unique_ptr<Component> Make(std::string_view name);
-  static std::vector<std::string> Names();
 };
 
 }  // namespace engine

@@ -73,13 +73,6 @@ Scene* SceneManager::CreateScene(const std::string& name) {
   return raw;
 }
 
-Scene* SceneManager::GetSceneByName(const std::string& name) {
-  for (const auto& scene : S().loaded)
-    if (scene->name() == name) return scene.get();
-  if (S().keep && S().keep->name() == name) return S().keep.get();
-  return nullptr;
-}
-
 std::vector<Scene*> SceneManager::AllScenes() {
   std::vector<Scene*> out;
   for (const auto& scene : S().loaded) out.push_back(scene.get());

@@ -25,7 +25,6 @@ class SceneManager {
   static Scene* GetActiveScene();
   static bool SetActiveScene(Scene* scene);
   static Scene* CreateScene(const std::string& name);
-  static Scene* GetSceneByName(const std::string& name);
   // Every loaded scene, the don't-destroy-on-load scene last.
   static std::vector<Scene*> AllScenes();
   static int sceneCount();
