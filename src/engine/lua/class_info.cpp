@@ -9,7 +9,6 @@ namespace engine::lua {
 namespace {
 
 // Addresses used as unique registry and metatable keys.
-char kProxyKey;
 char kClassKey;
 char kObjectCache;
 
@@ -177,11 +176,9 @@ int Function::Invoke(lua_State* L) const {
 }
 
 Proxy* ToProxy(lua_State* L, int index) {
-  if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) return nullptr;
-  lua_rawgetp(L, -1, &kProxyKey);
-  bool ours = lua_islightuserdata(L, -1);
-  lua_pop(L, 2);
-  return ours ? static_cast<Proxy*>(lua_touserdata(L, index)) : nullptr;
+  if (lua_type(L, index) != LUA_TUSERDATA || lua_rawlen(L, index) != sizeof(Proxy)) return nullptr;
+  auto* proxy = static_cast<Proxy*>(lua_touserdata(L, index));
+  return proxy->mark == Proxy::kMark ? proxy : nullptr;
 }
 
 void* ToInstance(lua_State* L, int index, const ClassInfo* target, bool* destroyed) {
@@ -226,7 +223,7 @@ void PushObject(lua_State* L, Object* object) {
   }
   lua_pop(L, 1);
   auto* proxy = static_cast<Proxy*>(lua_newuserdata(L, sizeof(Proxy)));  // cache, proxy
-  *proxy = Proxy{cls, object->id(), nullptr};
+  *proxy = Proxy{Proxy::kMark, cls, object->id(), nullptr};
   lua_rawgeti(L, LUA_REGISTRYINDEX, cls->metatable);
   lua_setmetatable(L, -2);
   lua_pushvalue(L, -1);
@@ -236,7 +233,7 @@ void PushObject(lua_State* L, Object* object) {
 
 void PushOwned(lua_State* L, const ClassInfo* cls, void* copy) {
   auto* proxy = static_cast<Proxy*>(lua_newuserdata(L, sizeof(Proxy)));
-  *proxy = Proxy{cls, {}, copy};
+  *proxy = Proxy{Proxy::kMark, cls, {}, copy};
   lua_rawgeti(L, LUA_REGISTRYINDEX, cls->metatable);
   lua_setmetatable(L, -2);
 }
@@ -292,8 +289,6 @@ void CreateClassTables(lua_State* L, ClassInfo* cls) {
   lua_setfield(L, mt, "__name");
   lua_pushstring(L, cls->name.c_str());
   lua_setfield(L, mt, "__metatable");  // scripts see the name, not the table
-  lua_pushlightuserdata(L, cls);
-  lua_rawsetp(L, mt, &kProxyKey);
 
   lua_newtable(L);  // lookup, metatable, class table
   lua_newtable(L);  // ..., class table, static lookup

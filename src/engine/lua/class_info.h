@@ -12,6 +12,7 @@
 // resolved on every use, so a destroyed object raises a clear error instead of being touched;
 // other classes own a heap copy freed by __gc. One host object has one proxy: a weak-valued
 // cache keyed by the handle gives the same userdata back, so == and table keys work.
+#include <cstdint>
 #include <lua.hpp>
 
 #include <deque>
@@ -91,6 +92,10 @@ struct ClassInfo {
 };
 
 struct Proxy {
+  // Tells our userdata from other libraries' without a metatable lookup on every call (scripts
+  // cannot write into a userdata, so the mark cannot be forged from Lua).
+  static constexpr std::uint64_t kMark = 0x51'55'49'4c'4c'50'52'58;  // "QUILLPRX"
+  std::uint64_t mark;
   const ClassInfo* cls;
   ObjectId id;   // host objects
   void* owned;   // other classes: the copy this userdata owns, as a pointer to `cls`'s type
