@@ -114,10 +114,10 @@ TEST_F(Lifecycle, ScenarioTable) {
       {"destroying one component leaves its object and the others",
        [] {
          GameObject* a = GameObject::Create("a");
-         auto* first = a->AddComponent<Recorder>();
+         Ref<Recorder> first(a->AddComponent<Recorder>());
          a->AddComponent<Recorder>();
-         Object::Destroy(first);
-         Object::Destroy(first);  // twice is harmless
+         Object::Destroy(first.get());
+         Object::Destroy(first.get());  // through a handle, a second time is harmless
          gEvents.push_back(std::to_string(a->GetComponents<Recorder>().size()));
        },
        {"a.Awake", "a.OnEnable", "a.Awake", "a.OnEnable", "a.OnDisable", "a.OnDestroy", "1"}},
