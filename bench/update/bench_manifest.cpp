@@ -167,29 +167,30 @@ void PairwiseCombine(const SRCMain& current, SRCRevision& revision, const SRCMai
   }
 }
 
-void BM_CombineRevision(benchmark::State& state) {
+// Times one merge of the stored plan with the newer one; the plan is refilled off the clock, so
+// that neither copy nor release is timed.
+template <class Merge>
+void TimeCombine(benchmark::State& state, Merge merge) {
   const Plans& plans = PlanFixture();
-  SRCRevision revision;  // refilled off the clock, so that neither copy nor release is timed
+  SRCRevision revision;
   for (auto _ : state) {
     state.PauseTiming();
     revision = plans.stored;
     state.ResumeTiming();
-    GameUtility::CombineRevision(Fixture().current, revision, plans.newer, false);
+    merge(revision, plans.newer);
     benchmark::DoNotOptimize(revision);
   }
+}
+
+void BM_CombineRevision(benchmark::State& state) {
+  TimeCombine(state, [](SRCRevision& revision, const auto& newer) {
+    GameUtility::CombineRevision(Fixture().current, revision, newer, false);
+  });
 }
 BENCHMARK(BM_CombineRevision)->Unit(benchmark::kMillisecond);
 
 void BM_PairwiseCombine(benchmark::State& state) {
-  const Plans& plans = PlanFixture();
-  SRCRevision revision;  // refilled off the clock, so that neither copy nor release is timed
-  for (auto _ : state) {
-    state.PauseTiming();
-    revision = plans.stored;
-    state.ResumeTiming();
-    PairwiseCombine(Fixture().current, revision, plans.newer);
-    benchmark::DoNotOptimize(revision);
-  }
+  TimeCombine(state, [](SRCRevision& revision, const auto& newer) { PairwiseCombine(Fixture().current, revision, newer); });
 }
 BENCHMARK(BM_PairwiseCombine)->Unit(benchmark::kMillisecond)->Iterations(2);
 
