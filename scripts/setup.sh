@@ -3,7 +3,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config python3
   liblua5.3-dev zlib1g-dev libssl-dev libcurl4-openssl-dev nlohmann-json3-dev libfmt-dev
   libutfcpp-dev libpcre2-dev libzxing-dev libzip-dev libpugixml-dev
   libstb-dev libfreetype-dev fonts-dejavu-core libsdl2-dev libcpp-httplib-dev

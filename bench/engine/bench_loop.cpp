@@ -7,7 +7,7 @@
 
 #include "engine/loop/player_loop.h"
 #include "engine/loop/routine.h"
-#include "engine/object/behaviour.h"
+#include "engine/loop/behaviour.h"
 #include "engine/object/game_object.h"
 
 namespace {

@@ -37,7 +37,7 @@ struct World {
   World() {
     Debug::SetEcho(false);
     PlayerLoop::Reset();
-    BindEngine(host);
+    BindClasses(host);
     lua_register(host.state(), "rawSetActive", RawSetActive);
     lua_register(host.state(), "rawIsNull", RawIsNull);
     lua_register(host.state(), "isNull", BoundIsNull);

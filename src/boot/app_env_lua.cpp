@@ -6,12 +6,13 @@
 
 namespace {
 struct APPEnvClass {};
-}  // namespace
 
-void Boot::Bind(engine::ScriptHost& host) {
-  engine::lua::ClassBuilder<APPEnvClass>(host, "APPEnv")
-      .Static("BootAPP", &APPEnv::BootAPP)
+const engine::lua::Registration<APPEnvClass> appEnv("APPEnv", [](engine::lua::ClassBuilder<APPEnvClass>& cls) {
+  cls.Static("BootAPP", &APPEnv::BootAPP)
       .Static("ReBootAPP", [](std::function<void()> endAction) { APPEnv::ReBootAPP(std::move(endAction)); })
       .Static("BootEditor", &APPEnv::BootEditor);
-  engine::lua::ClassBuilder<Initializer>(host, "Initializer", engine::lua::Base<engine::Behaviour>());
-}
+});
+
+const engine::lua::Registration<Initializer, engine::Behaviour> initializer("Initializer");
+
+}  // namespace

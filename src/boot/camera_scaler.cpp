@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/app/application.h"
-#include "engine/doc/fields.h"
+#include "engine/object/fields.h"
 
 void CameraScaler::Awake() {
   if (!mainCamera) mainCamera = GetComponent<engine::Camera>();

@@ -1,7 +1,7 @@
 #pragma once
 // Fits an orthographic camera to the screen after every frame, so the design area of
 // `width` x `height` world units shows whole along one side (or the narrower one, in Auto).
-#include "engine/object/behaviour.h"
+#include "engine/loop/behaviour.h"
 #include "engine/object/ref.h"
 #include "engine/render/camera.h"
 

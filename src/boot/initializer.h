@@ -1,7 +1,7 @@
 #pragma once
 // The start component of the "init" scene: sets the frame rate and the screen, then starts
 // the application.
-#include "engine/object/behaviour.h"
+#include "engine/loop/behaviour.h"
 
 class Initializer : public engine::Behaviour {
  public:

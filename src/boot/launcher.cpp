@@ -4,7 +4,7 @@
 #include "core/package/streaming_assets.h"
 #include "engine/anim/tween_shortcuts.h"
 #include "engine/app/application.h"
-#include "engine/doc/fields.h"
+#include "engine/object/fields.h"
 #include "engine/scene/scene_manager.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // The splash scene: shows "launcher.png", waits, then loads the "init" scene.
 #include "engine/loop/routine.h"
-#include "engine/object/behaviour.h"
+#include "engine/loop/behaviour.h"
 #include "engine/object/ref.h"
 #include "engine/ui/image.h"
 

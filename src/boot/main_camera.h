@@ -1,6 +1,6 @@
 #pragma once
 // Publishes the camera of its own object as the one other components find.
-#include "engine/object/behaviour.h"
+#include "engine/loop/behaviour.h"
 #include "engine/object/ref.h"
 #include "engine/render/camera.h"
 

@@ -1,7 +1,7 @@
 #include "boot/max_fps.h"
 
 #include "engine/app/application.h"
-#include "engine/doc/fields.h"
+#include "engine/object/fields.h"
 
 void MaxFPS::OnEnable() {
   engine::Application::SetTargetFrameRate(maxFPS);

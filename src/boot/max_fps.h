@@ -1,6 +1,6 @@
 #pragma once
 // Sets the frame rate once, when enabled, and switches itself off.
-#include "engine/object/behaviour.h"
+#include "engine/loop/behaviour.h"
 
 class MaxFPS : public engine::Behaviour {
  public:

@@ -3,7 +3,7 @@
 // or, when the package has none of that name, the built-in scene of that name.
 #include <string>
 
-#include "engine/doc/fields.h"
+#include "engine/object/fields.h"
 
 class PackageScenes {
  public:

@@ -3,7 +3,7 @@
 // each physics step.
 
 #include "engine/lua/callback.h"
-#include "engine/object/behaviour.h"
+#include "engine/loop/behaviour.h"
 
 namespace Fern {
 

@@ -2,7 +2,7 @@
 // A scene object handed to a LuaBehaviour's script under a name.
 #include <string>
 
-#include "engine/doc/fields.h"
+#include "engine/object/fields.h"
 #include "engine/object/game_object.h"
 #include "engine/object/ref.h"
 

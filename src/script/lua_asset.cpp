@@ -5,4 +5,6 @@ std::string_view LuaAsset::bytes() const {
   return b ? std::string_view(reinterpret_cast<const char*>(b->data()), b->size()) : std::string_view();
 }
 
-void LuaAsset::Register() { engine::RegisterRecordType<LuaAsset>(kTypeTag); }
+namespace {
+const engine::RecordTypeRegistration<LuaAsset> luaAsset(LuaAsset::kTypeTag);
+}  // namespace

@@ -11,7 +11,4 @@ class LuaAsset : public engine::RecordAsset {
   using RecordAsset::RecordAsset;
   // The script text; empty when the record has no `bytes` field.
   std::string_view bytes() const;
-
-  // Makes bundles read "LuaAsset" payloads as this class; safe to call more than once.
-  static void Register();
 };

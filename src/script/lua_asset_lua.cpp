@@ -1,9 +1,11 @@
 // LuaAsset as scripts see it.
 #include "engine/lua/bind.h"
 #include "script/lua_asset.h"
-#include "script/script_bindings.h"
 
-void BindLuaAsset(engine::ScriptHost& host) {
-  engine::lua::ClassBuilder<LuaAsset>(host, "LuaAsset", engine::lua::Base<engine::Object>())
-      .Property("bytes", [](const LuaAsset& a) { return std::string(a.bytes()); });
-}
+namespace {
+
+const engine::lua::Registration<LuaAsset, engine::Object> luaAsset("LuaAsset", [](engine::lua::ClassBuilder<LuaAsset>& cls) {
+  cls.Property("bytes", [](const LuaAsset& a) { return std::string(a.bytes()); });
+});
+
+}  // namespace

@@ -1,6 +1,6 @@
 #include "script/lua_behaviour.h"
 
-#include "engine/doc/fields.h"
+#include "engine/object/fields.h"
 #include "engine/log/log.h"
 #include "engine/loop/time.h"
 #include "engine/lua/script_host.h"

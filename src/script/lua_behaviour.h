@@ -7,7 +7,7 @@
 
 #include "engine/lua/callback.h"
 #include "engine/lua/lua_ref.h"
-#include "engine/object/behaviour.h"
+#include "engine/loop/behaviour.h"
 #include "engine/object/ref.h"
 #include "script/injection.h"
 #include "script/lua_asset.h"

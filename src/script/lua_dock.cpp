@@ -4,22 +4,20 @@
 
 #include "core/path/define.h"
 #include "engine/bundle/asset_bundle.h"
-#include "engine/doc/document_assets.h"
-#include "engine/lua/engine_bindings.h"
+#include "engine/object/document_assets.h"
+#include "engine/lua/registration.h"
 #include "engine/lua/pbc/pbc.h"
 #include "engine/object/game_object.h"
 #include "engine/scene/scene_manager.h"
 #include "resources/registry/src.h"
 #include "script/coroutine_runner.h"
 #include "script/lua_asset.h"
-#include "script/script_bindings.h"
 
 void LuaDock::Locate(const std::string& folder) {
   folder_ = folder;
-  LuaAsset::Register();
   if (!lua_) {
     lua_ = std::make_unique<engine::ScriptHost>();
-    Bind();
+    engine::lua::BindClasses(*lua_);
   }
   if (!lua_->HasModule("pbc")) engine::lua::RegisterPbc(*lua_);
   lua_->ReplaceFirstLoader([this](std::string& name) { return LoadModule(name); });
@@ -35,14 +33,6 @@ void LuaDock::Locate(const std::string& folder) {
     runner_ = go;
   }
 }
-
-void LuaDock::Bind() {
-  engine::lua::BindEngine(*lua_);
-  BindScriptClasses(*lua_);
-  for (const auto& bind : extraBindings_) bind(*lua_);
-}
-
-void LuaDock::AddBindings(std::function<void(engine::ScriptHost&)> bind) { extraBindings_.push_back(std::move(bind)); }
 
 engine::AssetBundle* LuaDock::CodeBundle() {
   if (!code_) code_ = SRC::GetBundle(DEFINE::CODE);

@@ -37,10 +37,6 @@ class LuaDock : public Quill::Singleton<LuaDock> {
   // documents name the scripts of their LuaBehaviours; null when absent.
   LuaAsset* FindScript(const std::string& assetName);
 
-  // Host classes above the script host add their bindings here; every environment the dock
-  // makes gets them after its own.
-  static void AddBindings(std::function<void(engine::ScriptHost&)> bind);
-
   // Closes the environment (the process ends, or a test starts afresh); a later Locate makes a
   // new one.
   void Shutdown();
@@ -48,8 +44,6 @@ class LuaDock : public Quill::Singleton<LuaDock> {
  private:
   friend class Quill::Singleton<LuaDock>;
   LuaDock() = default;
-  // Installs the host's classes into a fresh environment.
-  void Bind();
   // The open "code" bundle, opened on first use; null when there is none.
   engine::AssetBundle* CodeBundle();
 
@@ -58,5 +52,4 @@ class LuaDock : public Quill::Singleton<LuaDock> {
   engine::Ref<engine::GameObject> runner_;
   engine::Ref<engine::AssetBundle> code_;
   int documentFinder_ = 0;
-  static inline std::vector<std::function<void(engine::ScriptHost&)>> extraBindings_;
 };

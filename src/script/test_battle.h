@@ -3,7 +3,7 @@
 // from the local script folder and hands it both sides' units.
 #include <vector>
 
-#include "engine/object/behaviour.h"
+#include "engine/loop/behaviour.h"
 
 struct TestBattleUnit {
   int id = 0;

@@ -1,18 +1,20 @@
 // TestBattle and TestBattleUnit as scripts see them.
 #include "engine/lua/bind.h"
-#include "engine/object/component_types.h"
-#include "script/script_bindings.h"
 #include "script/test_battle.h"
 
-void BindTestBattle(engine::ScriptHost& host) {
-  engine::ComponentTypes::Register<TestBattle>("TestBattle");
-  engine::lua::ClassBuilder<TestBattleUnit>(host, "TestBattleUnit")
-      .Constructor<>()
+namespace {
+
+const engine::lua::Registration<TestBattleUnit> testBattleUnit("TestBattleUnit", [](engine::lua::ClassBuilder<TestBattleUnit>& cls) {
+  cls.Constructor<>()
       .Property("id", &TestBattleUnit::id)
       .Property("level", &TestBattleUnit::level)
       .Property("startRage", &TestBattleUnit::startRage);
-  engine::lua::ClassBuilder<TestBattle>(host, "TestBattle", engine::lua::Base<engine::Behaviour>())
-      .Property("heroes", &TestBattle::heroes)
+});
+
+const engine::lua::Registration<TestBattle, engine::Behaviour> testBattle("TestBattle", [](engine::lua::ClassBuilder<TestBattle>& cls) {
+  cls.Property("heroes", &TestBattle::heroes)
       .Property("enemies", &TestBattle::enemies)
       .Property("IsMirror", &TestBattle::IsMirror);
-}
+});
+
+}  // namespace

@@ -29,11 +29,9 @@ class AppStart : public quill::test::WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
     engine::Application::SetFolders(package.str(), persistent.str(), persistent.str() + "/cache", data.str());
-    LuaAsset::Register();
     SRC::Source = {};
     SRC::Local = {};
     SRC::SetABMap({});
-    Boot::RegisterComponents();
     app.modules["APP"] = "booted = LuaDock.Ins.Folder";
   }
   void TearDown() override {

@@ -18,7 +18,6 @@ class BootTest : public quill::test::WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
     engine::Application::SetFolders(package.str(), package.str() + "/p", package.str() + "/c", package.str());
-    Boot::RegisterComponents();
     PackageScenes::Install();
   }
 };

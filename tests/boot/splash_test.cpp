@@ -68,7 +68,6 @@ TEST_F(Splash, WithoutAPictureTheSplashStillMovesOn) {
 
 TEST_F(Splash, LogoAndLoginBackgroundWithAndWithoutTheirFiles) {
   WritePng("logo.png", 16, 8);
-  Boot::RegisterComponents();
   auto* settings = engine::GameObject::Create("BuilderHelper")->AddComponent<BuilderHelper>();
   int calls = 0;
   settings->GetLogo([&] { ++calls; });
@@ -92,7 +91,6 @@ TEST_F(Splash, CameraScalerFitsTheDesignAreaByMode) {
       {CameraScaler::ScaleMode::baseOnWidth, 1024, 768, 1334.0 / 1024 - 1, 0.5 * 1334.0 * 768 / 1024},
       {CameraScaler::ScaleMode::baseOnHeight, 2340, 1080, 750.0 / 1080 - 1, 0.5 * 750},
   };
-  Boot::RegisterComponents();
   for (const Case& c : cases) {
     engine::Screen::SetResolution(c.w, c.h);
     engine::GameObject* go = engine::GameObject::Create("Main Camera");

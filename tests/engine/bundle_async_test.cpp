@@ -10,7 +10,7 @@
 #include "engine/asset/text_asset.h"
 #include "engine/loop/routine.h"
 #include "engine/loop/time.h"
-#include "engine/object/behaviour.h"
+#include "engine/loop/behaviour.h"
 #include "engine/object/game_object.h"
 
 namespace engine::bundle_test {

@@ -23,13 +23,13 @@ namespace engine::bundle_test {
 struct Script : RecordAsset {
   using RecordAsset::RecordAsset;
 };
+inline const RecordTypeRegistration<Script> scriptType("Script");
 
 class BundleTest : public quill::test::WorldTest {
  protected:
   void SetUp() override {
     Settle();
     WorldTest::SetUp();
-    RegisterRecordType<Script>("Script");
   }
   void TearDown() override {
     Settle();

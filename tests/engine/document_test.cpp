@@ -6,7 +6,7 @@
 #include "engine/doc/instantiate.h"
 #include "engine/doc/object_document.h"
 #include "engine/log/log.h"
-#include "engine/object/behaviour.h"
+#include "engine/loop/behaviour.h"
 #include "engine/object/game_object.h"
 #include "engine/object/rect_transform.h"
 #include "engine/scene/scene_manager.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/doc/fields.h"
+#include "engine/object/fields.h"
 #include "engine/log/log.h"
 #include "engine/object/game_object.h"
 #include "engine/object/rect_transform.h"

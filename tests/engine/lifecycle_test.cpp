@@ -5,7 +5,7 @@
 
 #include "engine/log/log.h"
 #include "engine/loop/time.h"
-#include "engine/object/behaviour.h"
+#include "engine/loop/behaviour.h"
 #include "engine/object/game_object.h"
 #include "engine/object/ref.h"
 #include "engine/object/transform.h"

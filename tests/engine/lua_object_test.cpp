@@ -4,7 +4,7 @@
 #include "engine/lua/bind.h"
 #include "engine/app/application.h"
 #include "engine/loop/time.h"
-#include "engine/object/behaviour.h"
+#include "engine/loop/behaviour.h"
 #include "engine/object/game_object.h"
 #include "engine/object/rect_transform.h"
 #include "engine/object/transform.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/log/log.h"
-#include "engine/lua/engine_bindings.h"
+#include "engine/lua/registration.h"
 #include "engine/lua/script_host.h"
 #include "support/world.h"
 
@@ -16,7 +16,7 @@ class LuaTest : public WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
     engine::Debug::SetEcho(false);
-    engine::lua::BindEngine(host);
+    engine::lua::BindClasses(host);
   }
   void TearDown() override {
     host.Close();

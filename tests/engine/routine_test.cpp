@@ -7,7 +7,7 @@
 #include "engine/loop/async_operation.h"
 #include "engine/loop/routine.h"
 #include "engine/loop/time.h"
-#include "engine/object/behaviour.h"
+#include "engine/loop/behaviour.h"
 #include "engine/object/game_object.h"
 #include "support/world.h"
 

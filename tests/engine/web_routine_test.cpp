@@ -6,7 +6,7 @@
 
 #include "engine/loop/routine.h"
 #include "engine/loop/time.h"
-#include "engine/object/behaviour.h"
+#include "engine/loop/behaviour.h"
 #include "engine/object/game_object.h"
 #include "engine/web/web_request.h"
 #include "support/http_server.h"

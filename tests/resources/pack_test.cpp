@@ -67,7 +67,7 @@ class PackedPackage : public quill::test::ResourcesTest {
     auto* boom = ResourceManager::LoadAsset("fx.new/boom");
     ASSERT_NE(dynamic_cast<engine::TextAsset*>(boom), nullptr) << "the dotted folder cuts the name";
     // The script bundle, as the Lua host reads it.
-    engine::RegisterRecordType<engine::RecordAsset>("LuaAsset");
+    static const engine::RecordTypeRegistration<engine::RecordAsset> script("LuaAsset");
     engine::AssetBundle* code = SRC::GetBundle("code");
     ASSERT_NE(code, nullptr);
     auto* view = code->LoadAsset<engine::RecordAsset>("Assets/EmmyLua/src/ui/login/view");

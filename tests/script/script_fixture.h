@@ -22,7 +22,6 @@ class ScriptTest : public quill::test::WorldTest {
 
   void SetUp() override {
     WorldTest::SetUp();
-    LuaAsset::Register();
     SRC::Clean();
     SRC::Source.folder = package.str();
     SRC::Local.folder = package.str() + "/no-revision";

@@ -1,11 +1,9 @@
 // quill api: prints the scripts' API reference (markdown) of everything this build binds.
 #include <cstdio>
 
-#include "boot/boot.h"
 #include "commands.h"
 #include "engine/lua/api_dump.h"
-#include "engine/lua/engine_bindings.h"
-#include "script/script_bindings.h"
+#include "engine/lua/registration.h"
 
 int ApiCommand(const Arguments& args) {
   if (!args.empty()) {
@@ -13,9 +11,7 @@ int ApiCommand(const Arguments& args) {
     return 2;
   }
   engine::ScriptHost host;
-  engine::lua::BindEngine(host);
-  BindScriptClasses(host);
-  Boot::Bind(host);
+  engine::lua::BindClasses(host);
   std::string reference = engine::lua::DumpApi(host);
   std::fwrite(reference.data(), 1, reference.size(), stdout);
   return 0;

@@ -1,15 +1,12 @@
 // FernPath as scripts see it.
-#include "core/core_bindings.h"
 #include "core/path/fern_path.h"
 #include "engine/lua/bind.h"
 
 namespace {
 struct FernPathClass {};
-}  // namespace
 
-void BindFernPath(engine::ScriptHost& host) {
-  engine::lua::ClassBuilder<FernPathClass>(host, "FernPath")
-      .StaticProperty("Streaming", &FernPath::Streaming)
+const engine::lua::Registration<FernPathClass> fernPath("FernPath", [](engine::lua::ClassBuilder<FernPathClass>& cls) {
+  cls.StaticProperty("Streaming", &FernPath::Streaming)
       .StaticProperty("Persistent", &FernPath::Persistent)
       .StaticProperty("Src", &FernPath::Src)
       .StaticProperty("Resources", &FernPath::Resources)
@@ -18,4 +15,6 @@ void BindFernPath(engine::ScriptHost& host) {
       .StaticProperty("Cache", &FernPath::Cache)
       .StaticProperty("LocalLua", &FernPath::LocalLua)
       .Static("Format", [](std::string target) { return FernPath::Format(target); });
-}
+});
+
+}  // namespace

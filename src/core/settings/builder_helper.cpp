@@ -6,7 +6,7 @@
 #include "core/package/streaming_assets.h"
 #include "engine/asset/sprite.h"
 #include "engine/app/application.h"
-#include "engine/doc/fields.h"
+#include "engine/object/fields.h"
 #include "engine/log/log.h"
 
 namespace {

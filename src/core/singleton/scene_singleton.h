@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/log/log.h"
-#include "engine/object/behaviour.h"
+#include "engine/loop/behaviour.h"
 #include "engine/object/game_object.h"
 #include "engine/object/ref.h"
 #include "engine/object/type_name.h"

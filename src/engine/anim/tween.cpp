@@ -237,4 +237,8 @@ int Tweens::activeCount() {
   return static_cast<int>(std::count_if(L().tweens.begin(), L().tweens.end(), [](const auto& c) { return !c->killed_; }));
 }
 
+namespace {
+const LoopTeardown tweens(PlayerLoop::Teardown::Motion, [] { Tweens::KillAll(); });
+}  // namespace
+
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include "engine/asset/asset.h"
+#include "engine/loop/player_loop.h"
 
 #include <algorithm>
 
@@ -40,5 +41,9 @@ AssetStore& RuntimeAssets() {
   static AssetStore* store = new AssetStore();
   return *store;
 }
+
+namespace {
+const LoopTeardown madeAtRunTime(PlayerLoop::Teardown::Made, [] { RuntimeAssets().Clear(); });
+}  // namespace
 
 }  // namespace engine

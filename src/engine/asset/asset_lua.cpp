@@ -6,20 +6,26 @@
 #include "engine/lua/bind.h"
 
 namespace engine::lua {
+namespace {
 
-void BindAssets(ScriptHost& host) {
-  ClassBuilder<TextAsset>(host, "engine.TextAsset", Base<Object>())
-      .Property("text", [](const TextAsset& a) { return std::string(a.text()); })
+const Registration<TextAsset, Object> textAsset("engine.TextAsset", [](ClassBuilder<TextAsset>& cls) {
+  cls.Property("text", [](const TextAsset& a) { return std::string(a.text()); })
       .Property("bytes", [](const TextAsset& a) { return std::vector<std::uint8_t>(a.bytes().begin(), a.bytes().end()); });
-  ClassBuilder<Texture2D>(host, "engine.Texture2D", Base<Object>())
-      .Property("width", &Texture2D::width)
+});
+
+const Registration<Texture2D, Object> texture2D("engine.Texture2D", [](ClassBuilder<Texture2D>& cls) {
+  cls.Property("width", &Texture2D::width)
       .Property("height", &Texture2D::height);
-  ClassBuilder<ObjectTemplate>(host, "engine.ObjectTemplate", Base<Object>());
-  ClassBuilder<Sprite>(host, "engine.Sprite", Base<Object>())
-      .Property("texture", &Sprite::texture)
+});
+
+const Registration<ObjectTemplate, Object> objectTemplate("engine.ObjectTemplate");
+
+const Registration<Sprite, Object> sprite("engine.Sprite", [](ClassBuilder<Sprite>& cls) {
+  cls.Property("texture", &Sprite::texture)
       .Property("rect", &Sprite::rect)
       .Property("pivot", &Sprite::pivot)
       .Property("pixelsPerUnit", &Sprite::pixelsPerUnit);
-}
+});
 
+}  // namespace
 }  // namespace engine::lua

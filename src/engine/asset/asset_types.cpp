@@ -12,13 +12,9 @@ struct TagEntry {
 using TagTable = std::map<std::string, TagEntry, std::less<>>;
 
 TagTable& Table() {
-  static TagTable table;
-  static bool builtIns = false;
-  if (!builtIns) {
-    builtIns = true;  // first, since the built-ins register through here
-    RegisterBuiltInAssetTypes();
-  }
-  return table;
+  // Asset types register while the program starts, from every file that defines one.
+  static TagTable* table = new TagTable();
+  return *table;
 }
 
 }  // namespace

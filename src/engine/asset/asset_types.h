@@ -62,8 +62,13 @@ class AssetTypes {
   static bool Knows(std::string_view tag);
 };
 
-// The engine's own types (texts, the dependency manifest, pictures); run once when the registry
-// is first used.
-void RegisterBuiltInAssetTypes();
+// Registers an asset type when the program starts, from the file that reads it:
+//   const AssetTypeRegistration<TextAsset> text(TextAsset::kTypeTag, TextDecoder());
+template <class Product>
+struct AssetTypeRegistration {
+  AssetTypeRegistration(std::string_view tag, AssetDecoder decoder) {
+    AssetTypes::Register<Product>(std::string(tag), std::move(decoder));
+  }
+};
 
 }  // namespace engine

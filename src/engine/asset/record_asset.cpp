@@ -4,13 +4,13 @@
 
 #include <fmt/format.h>
 
-#include "engine/bundle/bundle_format.h"
+#include "engine/asset/little_endian.h"
 #include "engine/log/log.h"
 
 namespace engine {
 
-using bundle_format::ReadU16;
-using bundle_format::ReadU32;
+using little_endian::ReadU16;
+using little_endian::ReadU32;
 
 namespace {
 constexpr std::uint8_t kIntField = 1;

@@ -1,7 +1,7 @@
 #pragma once
 // A data asset made of named fields, each a 32-bit integer or a block of bytes: the stored form
 // of the host's records (scripts, movies, binary data). The host derives its record classes from
-// this one and registers each under its type tag with `RegisterRecordType`.
+// this one and registers each under its type tag with `RecordTypeRegistration`.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -47,12 +47,14 @@ class RecordAsset : public Asset {
 // The decoder that makes a `T` (constructible from a name and the fields) out of a record payload.
 AssetDecoder RecordDecoder(std::function<Asset*(AssetStore&, std::string, std::vector<RecordAsset::Field>)> make);
 
-// A payload stored as `tag` reads as the record class `T`.
+// A payload stored as `tag` reads as the record class `T`, registered when the program starts:
+//   const RecordTypeRegistration<LuaAsset> luaAsset(LuaAsset::kTypeTag);
 template <class T>
-void RegisterRecordType(const std::string& tag) {
-  AssetTypes::Register<T>(tag, RecordDecoder([](AssetStore& store, std::string name, std::vector<RecordAsset::Field> fields) {
-                            return store.Create<T>(std::move(name), std::move(fields));
-                          }));
-}
+struct RecordTypeRegistration : AssetTypeRegistration<T> {
+  explicit RecordTypeRegistration(std::string_view tag)
+      : AssetTypeRegistration<T>(tag, RecordDecoder([](AssetStore& store, std::string name, std::vector<RecordAsset::Field> fields) {
+                                   return store.Create<T>(std::move(name), std::move(fields));
+                                 })) {}
+};
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include "engine/bundle/asset_bundle.h"
+#include "engine/loop/player_loop.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -220,5 +221,9 @@ void AssetBundle::UnloadAllAssetBundles(bool unloadAllObjects) {
 }
 
 std::size_t AssetBundle::openCount() { return OpenBundles().size(); }
+
+namespace {
+const LoopTeardown bundles(PlayerLoop::Teardown::Loaded, [] { AssetBundle::UnloadAllAssetBundles(true); });
+}  // namespace
 
 }  // namespace engine

@@ -3,15 +3,16 @@
 #include "engine/lua/bind.h"
 
 namespace engine::lua {
+namespace {
 
-void BindAssetBundle(ScriptHost& host) {
-  ClassBuilder<AssetBundle>(host, "engine.AssetBundle", Base<Object>())
-      .Method("LoadAsset", [](AssetBundle& bundle, std::string name, std::optional<TypeArg> type) {
+const Registration<AssetBundle, Object> assetBundle("engine.AssetBundle", [](ClassBuilder<AssetBundle>& cls) {
+  cls.Method("LoadAsset", [](AssetBundle& bundle, std::string name, std::optional<TypeArg> type) {
         return bundle.LoadAsset(name, type && type->cls ? type->cls->type : std::type_index(typeid(Asset)));
       })
       .Method("Contains", &AssetBundle::Contains)
       .Method("GetAllAssetNames", &AssetBundle::GetAllAssetNames)
       .Method("Unload", &AssetBundle::Unload);
-}
+});
 
+}  // namespace
 }  // namespace engine::lua

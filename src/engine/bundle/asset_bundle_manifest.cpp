@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/asset/asset_types.h"
 #include "engine/log/log.h"
 
 namespace engine {
@@ -154,4 +155,22 @@ std::optional<std::string> AssetBundleManifestBuilder::Build() const {
   return nlohmann::ordered_json{{"bundles", std::move(bundles)}}.dump(1);
 }
 
+namespace {
+
+AssetDecoder ManifestDecoder() {
+  AssetDecoder d;
+  d.decode = [](std::vector<std::uint8_t> bytes, std::string& error) -> std::any {
+    auto bundles = AssetBundleManifest::Decode(bytes, error);
+    return bundles ? std::any(std::move(*bundles)) : std::any();
+  };
+  d.create = [](AssetMaker& maker, std::any& decoded, std::string&) -> Asset* {
+    return maker.store().Create<AssetBundleManifest>(
+        maker.name(), std::any_cast<std::vector<AssetBundleManifest::Bundle>>(std::move(decoded)));
+  };
+  return d;
+}
+
+const AssetTypeRegistration<AssetBundleManifest> manifest(AssetBundleManifest::kTypeTag, ManifestDecoder());
+
+}  // namespace
 }  // namespace engine

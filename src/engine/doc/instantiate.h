@@ -2,7 +2,7 @@
 // Copies of objects and of object templates. References between parts of the copied tree
 // point into the copy; references to anything outside it stay as they were.
 #include "engine/asset/asset.h"
-#include "engine/doc/fields.h"
+#include "engine/object/fields.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #include "engine/doc/object_document.h"
 
 #include "engine/object/component_types.h"
-#include "engine/object/behaviour.h"
+#include "engine/loop/behaviour.h"
 #include "engine/object/game_object.h"
 #include "engine/object/rect_transform.h"
 

@@ -6,7 +6,7 @@
 // places it, so each component wakes with its fields and its references already set.
 #include <vector>
 
-#include "engine/doc/fields.h"
+#include "engine/object/fields.h"
 
 namespace engine {
 

@@ -3,12 +3,13 @@
 #include "engine/lua/bind.h"
 
 namespace engine::lua {
+namespace {
 
-void BindDebug(ScriptHost& host) {
-  ClassBuilder<Debug>(host, "engine.Debug")
-      .Static("Log", [](std::string text) { Debug::Log(text); })
+const Registration<Debug> debug("engine.Debug", [](ClassBuilder<Debug>& cls) {
+  cls.Static("Log", [](std::string text) { Debug::Log(text); })
       .Static("LogWarning", [](std::string text) { Debug::LogWarning(text); })
       .Static("LogError", [](std::string text) { Debug::LogError(text); });
-}
+});
 
+}  // namespace
 }  // namespace engine::lua

@@ -4,36 +4,45 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/anim/tween.h"
 #include "engine/app/application.h"
-#include "engine/asset/asset.h"
-#include "engine/bundle/asset_bundle.h"
+#include "engine/loop/behaviour.h"
 #include "engine/loop/event.h"
 #include "engine/loop/main_thread.h"
 #include "engine/loop/routine.h"
 #include "engine/loop/time.h"
 #include "engine/loop/worker_pool.h"
-#include "engine/object/behaviour.h"
-#include "engine/scene/scene_manager.h"
-#include "engine/web/web_request.h"
 
 namespace engine {
 namespace {
 
+using Phase = PlayerLoop::Phase;
+constexpr int kPhases = static_cast<int>(Phase::SceneLoad) + 1;
+constexpr int kTeardowns = static_cast<int>(PlayerLoop::Teardown::Made) + 1;
+
+// The behaviours' own phases, as indices of their lists.
+int ListOf(Phase phase) {
+  switch (phase) {
+    case Phase::FixedUpdate: return 0;
+    case Phase::Update: return 1;
+    default: return 2;
+  }
+}
+
 struct LoopState {
-  // Per phase (fixed, update, late), the started behaviours that are active and enabled, in
-  // the order they started. Leaving a list leaves a hole that is closed after the phase, so a
-  // phase never skips or repeats anyone.
-  std::vector<Behaviour*> phases[3];
+  // Per listed phase (fixed, update, late), the started behaviours that are active and enabled,
+  // in the order they started. Leaving a list leaves a hole that is closed after the phase, so
+  // a phase never skips or repeats anyone.
+  std::vector<Behaviour*> lists[3];
   std::size_t holes[3] = {0, 0, 0};
   std::vector<Ref<Behaviour>> startQueue;
-  // Per phase (poll, late update, render), the subsystems' hooks.
-  Event<> hooks[3];
+  // Per phase, the modules' hooks; their calls are shared, so a frame copies no function.
+  Event<> hooks[kPhases];
   struct HookId {
     int id, phase, listener;
   };
   std::vector<HookId> hookIds;
   int nextHookId = 1;
+  std::vector<std::function<void()>> teardowns[kTeardowns];
 };
 
 LoopState& L() {
@@ -41,34 +50,38 @@ LoopState& L() {
   return *state;
 }
 
-void RunHooks(PlayerLoop::Phase phase) { L().hooks[static_cast<int>(phase)].Invoke(); }
+void RunHooks(Phase phase) { L().hooks[static_cast<int>(phase)].Invoke(); }
+
+void RunTeardown(PlayerLoop::Teardown stage) {
+  for (const auto& teardown : L().teardowns[static_cast<int>(stage)]) teardown();
+}
 
 }  // namespace
 
 struct LoopAccess {
-  static void Compact(int phase) {
+  static void Compact(int list) {
     LoopState& l = L();
-    if (l.holes[phase] == 0) return;
-    auto& list = l.phases[phase];
-    std::erase(list, nullptr);
-    for (std::size_t i = 0; i < list.size(); ++i) list[i]->phaseSlot_[phase] = static_cast<std::uint32_t>(i + 1);
-    l.holes[phase] = 0;
+    if (l.holes[list] == 0) return;
+    auto& listed = l.lists[list];
+    std::erase(listed, nullptr);
+    for (std::size_t i = 0; i < listed.size(); ++i) listed[i]->phaseSlot_[list] = static_cast<std::uint32_t>(i + 1);
+    l.holes[list] = 0;
   }
 
-  static void Leave(Behaviour* b, int phase) {
-    std::uint32_t& slot = b->phaseSlot_[phase];
+  static void Leave(Behaviour* b, int list) {
+    std::uint32_t& slot = b->phaseSlot_[list];
     if (slot == 0) return;
-    L().phases[phase][slot - 1] = nullptr;
+    L().lists[list][slot - 1] = nullptr;
     slot = 0;
-    ++L().holes[phase];
+    ++L().holes[list];
   }
 
   static void Join(Behaviour* b) {
-    for (int phase = 0; phase < 3; ++phase) {
-      if (b->phaseUnused_[phase] || b->phaseSlot_[phase] != 0) continue;
-      auto& list = L().phases[phase];
-      list.push_back(b);
-      b->phaseSlot_[phase] = static_cast<std::uint32_t>(list.size());
+    for (int list = 0; list < 3; ++list) {
+      if (b->phaseUnused_[list] || b->phaseSlot_[list] != 0) continue;
+      auto& listed = L().lists[list];
+      listed.push_back(b);
+      b->phaseSlot_[list] = static_cast<std::uint32_t>(listed.size());
     }
   }
 
@@ -89,12 +102,13 @@ struct LoopAccess {
   }
 
   template <class F>
-  static void RunPhase(int phase, F call) {
-    auto& list = L().phases[phase];
+  static void RunPhase(Phase phase, F call) {
+    int index = ListOf(phase);
+    auto& listed = L().lists[index];
     // Behaviours that start during the phase wait for the next one.
-    for (std::size_t i = 0, n = list.size(); i < n; ++i)
-      if (Behaviour* b = list[i]) call(b);
-    Compact(phase);
+    for (std::size_t i = 0, n = listed.size(); i < n; ++i)
+      if (Behaviour* b = listed[i]) call(b);
+    Compact(index);
   }
 };
 
@@ -111,12 +125,13 @@ void PlayerLoop::Register(Behaviour* b) {
 void PlayerLoop::Unregister(Behaviour* b) {
   if (!b->listed_) return;
   b->listed_ = false;
-  for (int phase = 0; phase < 3; ++phase) LoopAccess::Leave(b, phase);
+  for (int list = 0; list < 3; ++list) LoopAccess::Leave(b, list);
 }
 
-void PlayerLoop::DropPhase(Behaviour* b, int phase) {
-  b->phaseUnused_[phase] = true;
-  LoopAccess::Leave(b, phase);
+void PlayerLoop::DropPhase(Behaviour* b, Phase phase) {
+  int list = ListOf(phase);
+  b->phaseUnused_[list] = true;
+  LoopAccess::Leave(b, list);
 }
 
 void PlayerLoop::Frame(double dt, double realDt) {
@@ -129,7 +144,7 @@ void PlayerLoop::Frame(double dt, double realDt) {
   s.deltaTime = std::min(dt, s.maximumDeltaTime) * s.timeScale;
   s.time += s.deltaTime;
 
-  WebRequest::PollAll();
+  RunHooks(Phase::Transfers);
   MainThread::Drain();
   RunHooks(Phase::Poll);
 
@@ -141,20 +156,24 @@ void PlayerLoop::Frame(double dt, double realDt) {
     s.fixedTime += s.fixedDeltaTime;
     ++s.fixedStepCount;
     s.inFixedStep = true;
-    LoopAccess::RunPhase(0, [](Behaviour* b) { b->FixedUpdate(); });
+    LoopAccess::RunPhase(Phase::FixedUpdate, [](Behaviour* b) { b->FixedUpdate(); });
     Routines::Resume(true);
+    RunHooks(Phase::FixedUpdate);
     s.inFixedStep = false;
   }
   if (s.accumulator < 0) s.accumulator = 0;
 
   LoopAccess::RunStarts();
-  LoopAccess::RunPhase(1, [](Behaviour* b) { b->Update(); });
+  LoopAccess::RunPhase(Phase::Update, [](Behaviour* b) { b->Update(); });
+  RunHooks(Phase::Update);
   Routines::Resume(false);
-  LoopAccess::RunPhase(2, [](Behaviour* b) { b->LateUpdate(); });
+  RunHooks(Phase::Routines);
+  LoopAccess::RunPhase(Phase::LateUpdate, [](Behaviour* b) { b->LateUpdate(); });
   RunHooks(Phase::LateUpdate);
   RunHooks(Phase::Render);
   DestroyQueue::Flush();
-  SceneManager::Update();
+  RunHooks(Phase::Destroy);
+  RunHooks(Phase::SceneLoad);
 }
 
 void PlayerLoop::Tick(double dt) { Frame(dt, dt); }
@@ -186,10 +205,11 @@ int PlayerLoop::Run(const RunOptions& options) {
 }
 
 int PlayerLoop::AddHook(Phase phase, std::function<void()> hook) {
+  LoopState& l = L();
   int p = static_cast<int>(phase);
-  int listener = L().hooks[p].Add(std::move(hook));
-  L().hookIds.push_back({L().nextHookId, p, listener});
-  return L().nextHookId++;
+  int listener = l.hooks[p].Add(std::move(hook));
+  l.hookIds.push_back({l.nextHookId, p, listener});
+  return l.nextHookId++;
 }
 
 void PlayerLoop::RemoveHook(int id) {
@@ -202,20 +222,24 @@ void PlayerLoop::RemoveHook(int id) {
     }
 }
 
+void PlayerLoop::AddTeardown(Teardown stage, std::function<void()> teardown) {
+  L().teardowns[static_cast<int>(stage)].push_back(std::move(teardown));
+}
+
 void PlayerLoop::Reset() {
   Application::SetPlaying(false);
   DestroyQueue::Flush();
-  SceneManager::Reset();
+  RunTeardown(Teardown::Scenes);
   Routines::Clear();
-  Tweens::KillAll();
-  // Work still on the workers lands now, before the bundles it belongs to close.
+  RunTeardown(Teardown::Motion);
+  // Work still on the workers lands now, before what it belongs to is released.
   WorkerPool::Shared().WaitIdle();
   MainThread::Drain();
-  AssetBundle::UnloadAllAssetBundles(true);
-  RuntimeAssets().Clear();
+  RunTeardown(Teardown::Loaded);
+  RunTeardown(Teardown::Made);
   LoopState& l = L();
   l.startQueue.clear();
-  for (int phase = 0; phase < 3; ++phase) LoopAccess::Compact(phase);
+  for (int list = 0; list < 3; ++list) LoopAccess::Compact(list);
   Time::s_ = {};
   Application::ResetQuit();
 }

@@ -1,12 +1,7 @@
 #pragma once
-// The frame. One frame runs, in this order:
-//   1. web requests and main-thread hand-overs (and the Poll hooks);
-//   2. as many fixed steps as the accumulated time asks for: FixedUpdate, fixed-step routines;
-//   3. Start for behaviours that have not started, then Update;
-//   4. routines waiting for the next frame, for seconds or for a condition;
-//   5. LateUpdate (then the LateUpdate hooks);
-//   6. the Render hooks;
-//   7. end-of-frame destruction.
+// The frame. Its steps, in order, are the phases below; each runs the loop's own work for the
+// step, then the hooks that modules added to it, in the order they were added. A module joins
+// the frame from its own folder, never by a line here.
 // `Tick(dt)` runs one frame of `dt` virtual seconds; `Run` paces real frames.
 #include <cstdint>
 #include <functional>
@@ -18,7 +13,28 @@ class Behaviour;
 
 class PlayerLoop {
  public:
-  enum class Phase { Poll, LateUpdate, Render };
+  enum class Phase {
+    // Transfers from outside that have progressed (web requests).
+    Transfers,
+    // The hand-overs from other threads, then what polls on its own (sockets, tweens).
+    Poll,
+    // Once per fixed step of the accumulated time: behaviours' FixedUpdate, fixed-step routines.
+    FixedUpdate,
+    // Start for behaviours that have not started, then their Update.
+    Update,
+    // Routines waiting for the next frame, for seconds or for a condition.
+    Routines,
+    LateUpdate,
+    Render,
+    // End-of-frame destruction.
+    Destroy,
+    // Scene loads that are due; the scenes they replace were destroyed in the step before.
+    SceneLoad,
+  };
+
+  // What a reset ends, in this order: what lives in scenes, what moves things over time, then
+  // (after work still on the workers has landed) what loaders hold, then what was made at run time.
+  enum class Teardown { Scenes, Motion, Loaded, Made };
 
   // One frame advancing every clock by `dt` seconds.
   static void Tick(double dt);
@@ -31,9 +47,10 @@ class PlayerLoop {
   // Runs frames until the application quits or `maxFrames` ran; returns the frames run.
   static int Run(const RunOptions& options);
 
-  // Host subsystems join the frame here (socket hand-overs, sound, rendering).
   static int AddHook(Phase phase, std::function<void()> hook);
   static void RemoveHook(int id);
+  // A module's part of `Reset`.
+  static void AddTeardown(Teardown stage, std::function<void()> teardown);
 
   // A fresh world for tests and restarts: every scene, routine and run-time asset destroyed,
   // clocks at zero.
@@ -43,9 +60,20 @@ class PlayerLoop {
   friend class Behaviour;
   static void Register(Behaviour* behaviour);
   static void Unregister(Behaviour* behaviour);
-  // The behaviour has no call of its own for this phase (0 fixed, 1 update, 2 late).
-  static void DropPhase(Behaviour* behaviour, int phase);
+  // The behaviour has no call of its own for this phase (FixedUpdate, Update or LateUpdate).
+  static void DropPhase(Behaviour* behaviour, Phase phase);
   static void Frame(double dt, double realDt);
+};
+
+// Joins a module to the frame when the program starts, from the module's own file:
+//   const LoopStep webRequests(PlayerLoop::Phase::Transfers, &WebRequest::PollAll);
+struct LoopStep {
+  LoopStep(PlayerLoop::Phase phase, std::function<void()> step) { PlayerLoop::AddHook(phase, std::move(step)); }
+};
+struct LoopTeardown {
+  LoopTeardown(PlayerLoop::Teardown stage, std::function<void()> teardown) {
+    PlayerLoop::AddTeardown(stage, std::move(teardown));
+  }
 };
 
 }  // namespace engine

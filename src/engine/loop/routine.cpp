@@ -4,7 +4,7 @@
 
 #include "engine/log/log.h"
 #include "engine/loop/time.h"
-#include "engine/object/behaviour.h"
+#include "engine/loop/behaviour.h"
 #include "engine/object/game_object.h"
 
 namespace engine {

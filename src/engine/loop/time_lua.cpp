@@ -3,10 +3,10 @@
 #include "engine/lua/bind.h"
 
 namespace engine::lua {
+namespace {
 
-void BindTime(ScriptHost& host) {
-  ClassBuilder<Time>(host, "engine.Time")
-      .StaticProperty("time", &Time::time)
+const Registration<Time> time("engine.Time", [](ClassBuilder<Time>& cls) {
+  cls.StaticProperty("time", &Time::time)
       .StaticProperty("deltaTime", &Time::deltaTime)
       .StaticProperty("unscaledTime", &Time::unscaledTime)
       .StaticProperty("unscaledDeltaTime", &Time::unscaledDeltaTime)
@@ -17,6 +17,7 @@ void BindTime(ScriptHost& host) {
       .StaticProperty("maximumDeltaTime", &Time::maximumDeltaTime, &Time::SetMaximumDeltaTime)
       .StaticProperty("frameCount", &Time::frameCount)
       .StaticProperty("inFixedTimeStep", &Time::inFixedTimeStep);
-}
+});
 
+}  // namespace
 }  // namespace engine::lua

@@ -12,6 +12,7 @@
 // under a name already given adds an overload; overloads are chosen by argument count, then
 // by argument types in the order they were added. The base must be registered first: its
 // members are copied in, and instances of this class pass wherever the base is expected.
+#include <algorithm>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -21,7 +22,9 @@
 #include "engine/lua/class_info.h"
 #include "engine/lua/host_state.h"
 #include "engine/lua/invoke.h"
+#include "engine/lua/saved_fields.h"
 #include "engine/lua/script_host.h"
+#include "engine/object/component_types.h"
 
 namespace engine::lua {
 
@@ -80,6 +83,25 @@ class ClassBuilder {
     AddProperty(name, AsCallable(getter), AsCallable(setter), true);
     return *this;
   }
+  // Components: a read-write property for each saved field that no member given so far names,
+  // read from a fresh instance's description (a class that cannot be made by name has none).
+  ClassBuilder& SavedFields() {
+    if constexpr (std::is_base_of_v<Component, T>) {
+      const ComponentType* type = L_ ? ComponentTypes::Of(typeid(T)) : nullptr;
+      if (!type || !type->make) return *this;
+      std::unique_ptr<Component> prototype = type->make();
+      // The reference lists them after the class's statics, before its other members.
+      auto at = std::find_if(cls_->members.begin(), cls_->members.end(), [](const MemberDoc& m) {
+        return m.kind != MemberKind::Static && m.kind != MemberKind::StaticProperty && m.kind != MemberKind::Enum &&
+               m.kind != MemberKind::Constructor;
+      });
+      std::size_t index = static_cast<std::size_t>(at - cls_->members.begin());
+      for (SavedField& field : DescribeSavedFields(*prototype))
+        if (!Names(field.name)) AddSavedField(std::move(field), index++);
+    }
+    return *this;
+  }
+
   ClassBuilder& Enum(const std::string& name, const std::vector<std::pair<std::string, lua_Integer>>& values) {
     if (!L_) return *this;
     BindEnum(L_, cls_, name, values);
@@ -192,6 +214,29 @@ class ClassBuilder {
     cls_->members.push_back({name, isStatic ? MemberKind::StaticProperty
                                             : (p.set ? MemberKind::Property : MemberKind::ReadOnlyProperty),
                              p.type});
+  }
+
+  // Whether this class or a base already has a member of that name.
+  bool Names(const std::string& name) const {
+    for (const ClassInfo* c = cls_; c; c = c->base)
+      for (const MemberDoc& m : c->members)
+        if (m.name == name) return true;
+    return false;
+  }
+
+  void AddSavedField(SavedField field, std::size_t docIndex) {
+    lua::Property& p = cls_->properties.emplace_back();
+    p.name = cls_->name + "." + field.name;
+    p.owner = cls_;
+    p.type = field.type;
+    p.get = [name = field.name](lua_State* L, void* self) {
+      PushSavedField(L, *static_cast<T*>(self), name);
+      return 1;
+    };
+    p.set = [name = field.name](lua_State* L, void* self, int index) { SetSavedField(L, *static_cast<T*>(self), name, index); };
+    BindProperty(L_, cls_, &p);
+    cls_->members.insert(cls_->members.begin() + static_cast<std::ptrdiff_t>(docIndex),
+                         {field.name, MemberKind::Property, field.type});
   }
 
   template <class G>

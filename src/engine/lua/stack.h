@@ -332,15 +332,15 @@ struct Stack<TypeArg> {
 };
 
 // A type named by a class table or by any name, bound or not (component types).
-struct TypeName {
+struct TypeNameArg {
   std::string name;
 };
 
 template <>
-struct Stack<TypeName> {
+struct Stack<TypeNameArg> {
   static std::string Name() { return "type"; }
   static bool Is(lua_State* L, int i) { return lua_type(L, i) == LUA_TSTRING || ToClass(L, i); }
-  static TypeName Get(lua_State* L, int i) {
+  static TypeNameArg Get(lua_State* L, int i) {
     if (lua_type(L, i) == LUA_TSTRING) return {lua_tostring(L, i)};
     if (const ClassInfo* cls = ToClass(L, i)) return {cls->name};
     BadArg(L, i, "a class table or type name");

@@ -19,7 +19,7 @@ class Component : public Object {
   template <class T>
   T* GetComponent() const;
 
-  // The fields an object document saves and restores (see engine/doc/fields.h).
+  // The fields an object document saves and restores (see engine/object/fields.h).
   virtual void Transfer(Fields& fields) {}
 
  protected:

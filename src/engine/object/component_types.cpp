@@ -10,9 +10,10 @@ struct Registry {
   std::unordered_map<std::type_index, const ComponentType*> byClass;
 };
 
+// Classes register while the program starts, from every file that defines one.
 Registry& R() {
-  static Registry registry;
-  return registry;
+  static Registry* registry = new Registry();
+  return *registry;
 }
 
 }  // namespace
@@ -45,8 +46,10 @@ const ComponentType* ComponentTypes::Find(std::string_view name) {
   return shortMatches == 1 ? shortMatch : nullptr;
 }
 
-const ComponentType* ComponentTypes::Of(const Component& component) {
-  auto it = R().byClass.find(typeid(component));
+const ComponentType* ComponentTypes::Of(const Component& component) { return Of(typeid(component)); }
+
+const ComponentType* ComponentTypes::Of(std::type_index type) {
+  auto it = R().byClass.find(type);
   return it == R().byClass.end() ? nullptr : it->second;
 }
 

@@ -3,7 +3,8 @@
 // (`{"type": "engine.Image"}`, `go:AddComponent(engine.Image)`) and found by name
 // (`go:GetComponent("Transform")`). Names are the namespaced names scripts see ("engine.Image",
 // "Quill.ResourceManager", "LuaBehaviour"); a short name ("Image") finds a class when no other
-// class has it.
+// class has it. A class registers here through its script registration (engine/lua/registration.h),
+// once, when the program starts.
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,6 +42,7 @@ class ComponentTypes {
   static const ComponentType* Find(std::string_view name);
   // The registered class of the component's own class; null when it is not registered.
   static const ComponentType* Of(const Component& component);
+  static const ComponentType* Of(std::type_index type);
   // A new, unattached component; null for an unknown or unmakeable name.
   static std::unique_ptr<Component> Make(std::string_view name);
 };

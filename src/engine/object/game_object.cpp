@@ -7,8 +7,8 @@
 #include "engine/object/rect_transform.h"
 #include "engine/object/ref.h"
 #include "engine/object/transform.h"
-#include "engine/scene/scene.h"
-#include "engine/scene/scene_manager.h"
+#include "engine/object/scene.h"
+#include "engine/object/world.h"
 
 namespace engine {
 GameObject::GameObject(std::string name) : Object(std::move(name)) {}
@@ -16,12 +16,12 @@ GameObject::GameObject(std::string name) : Object(std::move(name)) {}
 GameObject::~GameObject() = default;
 
 GameObject* GameObject::Create(std::string name, bool rect) {
-  return CreateIn(std::move(name), nullptr, SceneManager::GetActiveScene(), rect);
+  return CreateIn(std::move(name), nullptr, World::ActiveScene(), rect);
 }
 
 GameObject* GameObject::Create(std::string name, GameObject* parent, bool rect) {
   if (parent && parent->destroyed()) parent = nullptr;
-  return CreateIn(std::move(name), parent, parent ? parent->scene_ : SceneManager::GetActiveScene(), rect);
+  return CreateIn(std::move(name), parent, parent ? parent->scene_ : World::ActiveScene(), rect);
 }
 
 GameObject* GameObject::CreateIn(std::string name, GameObject* parent, Scene* scene, bool rect) {
@@ -135,7 +135,7 @@ GameObject* GameObject::Find(std::string_view path) const {
 
 GameObject* GameObject::FindInScenes(std::string_view nameOrPath) {
   std::size_t slash = nameOrPath.find('/');
-  for (Scene* scene : SceneManager::AllScenes()) {
+  for (Scene* scene : World::AllScenes()) {
     for (const auto& root : scene->roots_) {
       if (root->destroyed()) continue;
       GameObject* found = nullptr;

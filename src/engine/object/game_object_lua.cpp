@@ -4,11 +4,12 @@
 #include "engine/object/transform.h"
 
 namespace engine::lua {
+namespace {
 
-void BindGameObject(ScriptHost& host) {
-  auto create = [](std::optional<std::string> name) { return GameObject::Create(name.value_or("New Game Object")); };
-  ClassBuilder<GameObject>(host, "engine.GameObject", Base<Object>())
-      .Static("New", create)
+auto create = [](std::optional<std::string> name) { return GameObject::Create(name.value_or("New Game Object")); };
+
+const Registration<GameObject, Object> gameObject("engine.GameObject", [](ClassBuilder<GameObject>& cls) {
+  cls.Static("New", create)
       .Static("Create", create)
       .Static("Find", [](std::string nameOrPath) { return GameObject::FindInScenes(nameOrPath); })
       .Property("transform", &GameObject::transform)
@@ -19,12 +20,13 @@ void BindGameObject(ScriptHost& host) {
       .Property("tag", &GameObject::tag)
       .Method("SetActive", &GameObject::SetActive)
       .Method("Find", [](const GameObject& go, std::string path) { return go.Find(path); })
-      .Method("GetComponent", [](const GameObject& go, TypeName type) { return RequireComponentType(type.name).find(go); })
-      .Method("AddComponent", [](GameObject& go, TypeName type) {
+      .Method("GetComponent", [](const GameObject& go, TypeNameArg type) { return RequireComponentType(type.name).find(go); })
+      .Method("AddComponent", [](GameObject& go, TypeNameArg type) {
         const ComponentType& component = RequireComponentType(type.name);
         if (!component.make) throw LuaError("a " + component.name + " cannot be added by scripts");
         return go.AddComponent(component.make());
       });
-}
+});
 
+}  // namespace
 }  // namespace engine::lua

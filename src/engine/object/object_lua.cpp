@@ -1,15 +1,15 @@
 // engine.Object, engine.Component and engine.Behaviour as scripts see them.
 #include "engine/doc/instantiate.h"
 #include "engine/lua/bind.h"
-#include "engine/object/behaviour.h"
+#include "engine/loop/behaviour.h"
 #include "engine/object/component.h"
 #include "engine/object/transform.h"
 
 namespace engine::lua {
+namespace {
 
-void BindObject(ScriptHost& host) {
-  ClassBuilder<Object>(host, "engine.Object")
-      .Property("name", [](const Object& o) { return o.name(); }, [](Object& o, std::string name) { o.SetName(std::move(name)); })
+const Registration<Object> object("engine.Object", [](ClassBuilder<Object>& cls) {
+  cls.Property("name", [](const Object& o) { return o.name(); }, [](Object& o, std::string name) { o.SetName(std::move(name)); })
       .Method("GetInstanceID", &Object::GetInstanceID)
       .Static("Destroy", [](Object* o) { Object::Destroy(o); })
       .Static("DestroyImmediate", [](Object* o) { Object::DestroyImmediate(o); })
@@ -23,17 +23,20 @@ void BindObject(ScriptHost& host) {
       .Static("Instantiate", [](ObjectTemplate* original, GameObject* parent) {
         return original ? Instantiate(*original, parent) : nullptr;
       });
+});
 
-  ClassBuilder<Component>(host, "engine.Component", Base<Object>())
-      .Property("gameObject", [](const Component& c) { return c.gameObject(); })
+const Registration<Component, Object> component("engine.Component", [](ClassBuilder<Component>& cls) {
+  cls.Property("gameObject", [](const Component& c) { return c.gameObject(); })
       .Property("transform", [](const Component& c) { return c.transform(); })
-      .Method("GetComponent", [](const Component& c, TypeName type) {
+      .Method("GetComponent", [](const Component& c, TypeNameArg type) {
         return RequireComponentType(type.name).find(*c.gameObject());
       });
+});
 
-  ClassBuilder<Behaviour>(host, "engine.Behaviour", Base<Component>())
-      .Property("enabled", &Behaviour::enabled, &Behaviour::SetEnabled)
+const Registration<Behaviour, Component> behaviour("engine.Behaviour", [](ClassBuilder<Behaviour>& cls) {
+  cls.Property("enabled", &Behaviour::enabled, &Behaviour::SetEnabled)
       .Property("isActiveAndEnabled", &Behaviour::isActiveAndEnabled);
-}
+});
 
+}  // namespace
 }  // namespace engine::lua

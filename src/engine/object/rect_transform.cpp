@@ -1,6 +1,6 @@
 #include "engine/object/rect_transform.h"
 
-#include "engine/doc/fields.h"
+#include "engine/object/fields.h"
 
 namespace engine {
 

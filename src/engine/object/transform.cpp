@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/doc/fields.h"
+#include "engine/object/fields.h"
 #include "engine/log/log.h"
 #include "engine/object/game_object.h"
 

@@ -4,10 +4,11 @@
 #include "engine/object/transform.h"
 
 namespace engine::lua {
+namespace {
 
-void BindTransform(ScriptHost& host) {
-  ClassBuilder<Transform>(host, "engine.Transform", Base<Component>())
-      .Property("position", &Transform::position, &Transform::SetPosition)
+// Every object has its one transform, made with it.
+const Registration<Transform, Component> transform("engine.Transform", [](ClassBuilder<Transform>& cls) {
+  cls.Property("position", &Transform::position, &Transform::SetPosition)
       .Property("localPosition", &Transform::localPosition, &Transform::SetLocalPosition)
       .Property("rotation", &Transform::rotation, &Transform::SetRotation)
       .Property("localRotation", &Transform::localRotation, &Transform::SetLocalRotation)
@@ -38,9 +39,10 @@ void BindTransform(ScriptHost& host) {
       .Method("InverseTransformDirection", &Transform::InverseTransformDirection)
       .Method("Translate", &Transform::Translate)
       .Method("Rotate", &Transform::Rotate);
+}, Making::ByEngine);
 
-  ClassBuilder<RectTransform>(host, "engine.RectTransform", Base<Transform>())
-      .Enum("Axis", {{"Horizontal", 0}, {"Vertical", 1}})
+const Registration<RectTransform, Transform> rectTransform("engine.RectTransform", [](ClassBuilder<RectTransform>& cls) {
+  cls.Enum("Axis", {{"Horizontal", 0}, {"Vertical", 1}})
       .Property("anchorMin", &RectTransform::anchorMin, &RectTransform::SetAnchorMin)
       .Property("anchorMax", &RectTransform::anchorMax, &RectTransform::SetAnchorMax)
       .Property("pivot", &RectTransform::pivot, &RectTransform::SetPivot)
@@ -54,6 +56,7 @@ void BindTransform(ScriptHost& host) {
         auto corners = t.GetWorldCorners();
         return std::vector<Vector3>(corners.begin(), corners.end());
       });
-}
+});
 
+}  // namespace
 }  // namespace engine::lua

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/app/application.h"
-#include "engine/doc/fields.h"
+#include "engine/object/fields.h"
 #include "engine/object/game_object.h"
 #include "engine/object/ref.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/math/rect.h"
-#include "engine/object/behaviour.h"
+#include "engine/loop/behaviour.h"
 
 namespace engine {
 

@@ -3,17 +3,14 @@
 #include "engine/render/camera.h"
 
 namespace engine::lua {
+namespace {
 
-void BindCamera(ScriptHost& host) {
-  ClassBuilder<Camera>(host, "engine.Camera", Base<Behaviour>())
-      .StaticProperty("main", &Camera::main)
-      .Property("orthographic", &Camera::orthographic)
-      .Property("orthographicSize", &Camera::orthographicSize)
-      .Property("fieldOfView", &Camera::fieldOfView)
-      .Property("depth", &Camera::depth)
+const Registration<Camera, Behaviour> camera("engine.Camera", [](ClassBuilder<Camera>& cls) {
+  cls.StaticProperty("main", &Camera::main)
       .Property("pixelWidth", &Camera::pixelWidth)
       .Property("pixelHeight", &Camera::pixelHeight)
       .Property("aspect", &Camera::aspect);
-}
+});
 
+}  // namespace
 }  // namespace engine::lua

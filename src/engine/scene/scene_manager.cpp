@@ -1,10 +1,12 @@
 #include "engine/scene/scene_manager.h"
+#include "engine/loop/player_loop.h"
 
 #include <algorithm>
 
 #include "engine/app/application.h"
 #include "engine/log/log.h"
 #include "engine/object/game_object.h"
+#include "engine/object/world.h"
 
 namespace engine {
 
@@ -22,19 +24,15 @@ struct PendingLoad {
   bool read = false;                          // an asynchronous load reached 0.9
 };
 
-struct Scenes {
-  std::vector<std::unique_ptr<Scene>> loaded;
-  std::unique_ptr<Scene> keep;  // the don't-destroy-on-load scene
-  Scene* active = nullptr;
-  int nextHandle = 1;
+struct Loads {
   SceneManager::SceneSource source;
   std::vector<PendingLoad> pending;
 };
 
 // Never destroyed, like the object table: see object.cpp.
-Scenes& S() {
-  static Scenes* scenes = new Scenes();
-  return *scenes;
+Loads& S() {
+  static Loads* loads = new Loads();
+  return *loads;
 }
 
 void NoSuchScene(const std::string& name) {
@@ -47,50 +45,30 @@ SceneManager::SceneBuilder Lookup(const std::string& name) {
 
 }  // namespace
 
-Scene* SceneManager::GetActiveScene() {
-  if (!S().active) {
-    Scene* scene = CreateScene("Untitled");
-    S().active = scene;
-  }
-  return S().active;
-}
+Scene* SceneManager::GetActiveScene() { return World::ActiveScene(); }
 
 bool SceneManager::SetActiveScene(Scene* scene) {
-  Scenes& s = S();
-  auto it = std::find_if(s.loaded.begin(), s.loaded.end(), [&](const auto& p) { return p.get() == scene; });
-  if (it == s.loaded.end()) return false;
-  Scene* old = s.active;
-  s.active = scene;
+  const auto& loaded = World::loaded();
+  if (std::find_if(loaded.begin(), loaded.end(), [&](const auto& p) { return p.get() == scene; }) == loaded.end())
+    return false;
+  Scene* old = World::active();
+  World::SetActive(scene);
   if (old != scene) activeSceneChanged.Invoke(old, scene);
   return true;
 }
 
-Scene* SceneManager::CreateScene(const std::string& name) {
-  auto scene = std::unique_ptr<Scene>(new Scene(name, S().nextHandle++));
-  scene->loaded_ = true;
-  Scene* raw = scene.get();
-  S().loaded.push_back(std::move(scene));
-  return raw;
-}
+Scene* SceneManager::CreateScene(const std::string& name) { return World::CreateScene(name); }
 
-std::vector<Scene*> SceneManager::AllScenes() {
-  std::vector<Scene*> out;
-  for (const auto& scene : S().loaded) out.push_back(scene.get());
-  if (S().keep) out.push_back(S().keep.get());
-  return out;
-}
+std::vector<Scene*> SceneManager::AllScenes() { return World::AllScenes(); }
 
-int SceneManager::sceneCount() { return static_cast<int>(S().loaded.size()); }
+int SceneManager::sceneCount() { return static_cast<int>(World::loaded().size()); }
 
 void SceneManager::UnloadScene(Scene* scene) {
-  Scenes& s = S();
-  auto it = std::find_if(s.loaded.begin(), s.loaded.end(), [&](const auto& p) { return p.get() == scene; });
-  if (it == s.loaded.end()) return;
-  std::unique_ptr<Scene> owned = std::move(*it);
-  s.loaded.erase(it);
+  std::unique_ptr<Scene> owned = World::Remove(scene);
+  if (!owned) return;
   owned->DestroyRoots();
   owned->loaded_ = false;
-  if (s.active == scene) s.active = s.loaded.empty() ? nullptr : s.loaded.front().get();
+  if (World::active() == scene) World::SetActive(World::loaded().empty() ? nullptr : World::loaded().front().get());
   sceneUnloaded.Invoke(owned.get());
 }
 
@@ -100,31 +78,28 @@ void SceneManager::DontDestroyOnLoad(GameObject* root) {
     Debug::LogWarning("DontDestroyOnLoad only works for root objects; '" + root->name() + "' has a parent.");
     return;
   }
-  Scenes& s = S();
-  if (!s.keep) {
-    s.keep = std::unique_ptr<Scene>(new Scene("DontDestroyOnLoad", s.nextHandle++));
-    s.keep->loaded_ = true;
-  }
-  if (root->scene() == s.keep.get()) return;
-  root->AttachTo(nullptr, s.keep.get(), root->Detach());
+  Scene* keep = World::KeepScene();
+  if (root->scene() == keep) return;
+  root->AttachTo(nullptr, keep, root->Detach());
 }
 
 void SceneManager::SetSceneSource(SceneSource source) { S().source = std::move(source); }
 
 namespace {
 
+void UnloadAll() {
+  while (!World::loaded().empty()) SceneManager::UnloadScene(World::loaded().back().get());
+}
+
 void Activate(const std::string& name, LoadSceneMode mode, const SceneManager::SceneBuilder& builder) {
-  Scenes& s = S();
-  if (mode == LoadSceneMode::Single) {
-    // The old scenes go first, so their objects' OnDestroy runs before the new ones wake.
-    while (!s.loaded.empty()) SceneManager::UnloadScene(s.loaded.back().get());
-  }
-  Scene* scene = SceneManager::CreateScene(name);
-  Scene* previous = s.active;
-  s.active = scene;
+  // The old scenes go first, so their objects' OnDestroy runs before the new ones wake.
+  if (mode == LoadSceneMode::Single) UnloadAll();
+  Scene* scene = World::CreateScene(name);
+  Scene* previous = World::active();
+  World::SetActive(scene);
   if (!builder(*scene)) Debug::LogError("Scene '" + name + "' was loaded with errors.");
   if (mode == LoadSceneMode::Additive) {
-    s.active = previous ? previous : scene;
+    World::SetActive(previous ? previous : scene);
   } else {
     SceneManager::activeSceneChanged.Invoke(previous, scene);
   }
@@ -160,7 +135,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
 }
 
 void SceneManager::Update() {
-  Scenes& s = S();
+  Loads& s = S();
   if (s.pending.empty()) return;
   // Loads queued while these run wait for the next frame.
   auto pending = std::move(s.pending);
@@ -185,15 +160,17 @@ void SceneManager::Update() {
 }
 
 void SceneManager::Reset() {
-  Scenes& s = S();
+  Loads& s = S();
   s.pending.clear();
-  while (!s.loaded.empty()) UnloadScene(s.loaded.back().get());
-  if (s.keep) {
-    s.keep->DestroyRoots();
-    s.keep.reset();
-  }
-  s.active = nullptr;
+  UnloadAll();
+  World::DestroyKeepScene();
+  World::SetActive(nullptr);
   s.source = nullptr;
 }
+
+namespace {
+const LoopStep loads(PlayerLoop::Phase::SceneLoad, &SceneManager::Update);
+const LoopTeardown scenes(PlayerLoop::Teardown::Scenes, &SceneManager::Reset);
+}  // namespace
 
 }  // namespace engine

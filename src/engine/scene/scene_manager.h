@@ -8,7 +8,7 @@
 
 #include "engine/loop/async_operation.h"
 #include "engine/loop/event.h"
-#include "engine/scene/scene.h"
+#include "engine/object/scene.h"
 
 namespace engine {
 

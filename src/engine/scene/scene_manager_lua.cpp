@@ -13,19 +13,20 @@ struct Operation {
 
 struct SceneManagerClass {};
 
-}  // namespace
 
-void BindSceneManager(ScriptHost& host) {
-  ClassBuilder<Operation>(host, "engine.AsyncOperation")
-      .Property("isDone", [](const Operation& o) { return !o.op || o.op->isDone(); })
+auto mode = [](bool additive) { return additive ? LoadSceneMode::Additive : LoadSceneMode::Single; };
+
+const Registration<Operation> asyncOperation("engine.AsyncOperation", [](ClassBuilder<Operation>& cls) {
+  cls.Property("isDone", [](const Operation& o) { return !o.op || o.op->isDone(); })
       .Property("progress", [](const Operation& o) { return o.op ? o.op->progress() : 1.0f; })
       .Property("allowSceneActivation", [](const Operation& o) { return !o.op || o.op->allowSceneActivation; },
                 [](Operation& o, bool allow) {
                   if (o.op) o.op->allowSceneActivation = allow;
                 });
-  auto mode = [](bool additive) { return additive ? LoadSceneMode::Additive : LoadSceneMode::Single; };
-  ClassBuilder<SceneManagerClass>(host, "engine.SceneManager")
-      .Static("LoadScene", [mode](std::string name, std::optional<bool> additive) {
+});
+
+const Registration<SceneManagerClass> sceneManager("engine.SceneManager", [](ClassBuilder<SceneManagerClass>& cls) {
+  cls.Static("LoadScene", [mode](std::string name, std::optional<bool> additive) {
         return SceneManager::LoadScene(name, mode(additive.value_or(false)));
       })
       .Static("LoadSceneAsync", [mode](std::string name, std::optional<bool> additive) -> std::optional<Operation> {
@@ -35,6 +36,7 @@ void BindSceneManager(ScriptHost& host) {
       })
       .StaticProperty("activeSceneName", [] { return SceneManager::GetActiveScene()->name(); })
       .StaticProperty("sceneCount", &SceneManager::sceneCount);
-}
+});
 
+}  // namespace
 }  // namespace engine::lua

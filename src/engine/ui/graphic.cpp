@@ -1,6 +1,6 @@
 #include "engine/ui/graphic.h"
 
-#include "engine/doc/fields.h"
+#include "engine/object/fields.h"
 #include "engine/object/rect_transform.h"
 
 namespace engine {

@@ -2,7 +2,7 @@
 // The base of every UI element that draws: a colour (with the alpha that fades it) on a
 // RectTransform object.
 #include "engine/math/color.h"
-#include "engine/object/behaviour.h"
+#include "engine/loop/behaviour.h"
 
 namespace engine {
 

@@ -5,15 +5,17 @@
 #include "engine/ui/image.h"
 
 namespace engine::lua {
+namespace {
 
-void BindImage(ScriptHost& host) {
-  ClassBuilder<Graphic>(host, "engine.Graphic", Base<Behaviour>())
-      .Property("color", &Graphic::color, &Graphic::SetColor)
+const Registration<Graphic, Behaviour> graphic("engine.Graphic", [](ClassBuilder<Graphic>& cls) {
+  cls.Property("color", &Graphic::color, &Graphic::SetColor)
       .Property("rectTransform", &Graphic::rectTransform);
-  ClassBuilder<Image>(host, "engine.Image", Base<Graphic>())
-      .Property("sprite", &Image::sprite, [](Image& image, Sprite* sprite) { image.SetSprite(sprite); })
-      .Property("fillAmount", &Image::fillAmount, &Image::SetFillAmount)
-      .Method("SetNativeSize", &Image::SetNativeSize);
-}
+});
 
+const Registration<Image, Graphic> image("engine.Image", [](ClassBuilder<Image>& cls) {
+  cls.Property("sprite", &Image::sprite, [](Image& image, Sprite* sprite) { image.SetSprite(sprite); })
+      .Method("SetNativeSize", &Image::SetNativeSize);
+});
+
+}  // namespace
 }  // namespace engine::lua

@@ -1,4 +1,5 @@
 #include "engine/web/web_request.h"
+#include "engine/loop/player_loop.h"
 
 #include <curl/curl.h>
 
@@ -8,9 +9,9 @@
 
 #include "engine/log/log.h"
 #include "engine/web/url_text.h"
-#include "engine/web/web_body_file.h"
+#include "engine/web/detail/web_body_file.h"
 #include "engine/web/web_headers.h"
-#include "engine/web/web_transfers.h"
+#include "engine/web/detail/web_transfers.h"
 
 namespace engine {
 namespace {
@@ -371,5 +372,9 @@ std::int64_t WebRequest::expectedLength() const {
   curl_easy_getinfo(transfer_->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
   return length;
 }
+
+namespace {
+const LoopStep transfers(PlayerLoop::Phase::Transfers, &WebRequest::PollAll);
+}  // namespace
 
 }  // namespace engine

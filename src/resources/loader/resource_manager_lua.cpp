@@ -5,7 +5,6 @@
 #include "engine/doc/instantiate.h"
 #include "engine/lua/bind.h"
 #include "resources/loader/resource_manager.h"
-#include "resources/resources_bindings.h"
 
 namespace {
 
@@ -41,12 +40,11 @@ Quill::AssetsLoadCallback FromScript(const engine::lua::LuaRef& function) {
       [call](const std::string& name, engine::Asset* asset) { call(name, asset); }, IdentityOf(function));
 }
 
-}  // namespace
 
-void BindResourceManager(engine::ScriptHost& host) {
-  using engine::lua::LuaRef;
-  engine::lua::ClassBuilder<RM>(host, "Quill.ResourceManager", engine::lua::Base<engine::Behaviour>())
-      .StaticProperty("Ins", [] { return RM::Ins(); })
+using engine::lua::LuaRef;
+
+const engine::lua::Registration<RM, engine::Behaviour> resourceManager("Quill.ResourceManager", [](engine::lua::ClassBuilder<RM>& cls) {
+  cls.StaticProperty("Ins", [] { return RM::Ins(); })
       .Static("Load", [](std::string file, std::optional<TypeArg> type) { return Load(file, false, type); })
       .Static("Load", [](std::string file, std::string mark, bool combineBundle, std::optional<TypeArg> type) {
         return Load(file, combineBundle, type);
@@ -85,4 +83,6 @@ void BindResourceManager(engine::ScriptHost& host) {
       .Static("GetBundleName", [](std::string assetName, bool combine) { return RM::GetBundleName(assetName, combine); })
       .Static("Clean", &RM::Clean)
       .Static("UnloadUnusedAssets", &RM::UnloadUnusedAssets);
-}
+});
+
+}  // namespace

@@ -2,15 +2,12 @@
 #include "engine/bundle/asset_bundle.h"
 #include "engine/lua/bind.h"
 #include "resources/registry/src.h"
-#include "resources/resources_bindings.h"
 
 namespace {
 struct SRCClass {};
-}  // namespace
 
-void BindSRC(engine::ScriptHost& host) {
-  engine::lua::ClassBuilder<SRCClass>(host, "SRC")
-      .Static("GetBundle", [](std::string name) { return SRC::GetBundle(name); })
+const engine::lua::Registration<SRCClass> src("SRC", [](engine::lua::ClassBuilder<SRCClass>& cls) {
+  cls.Static("GetBundle", [](std::string name) { return SRC::GetBundle(name); })
       .Static("LoadSync", [](std::string name) { return SRC::LoadSync(name); })
       .Static("LoadAsync", [](std::string name, std::function<void(engine::AssetBundle*)> callback) {
         SRC::LoadAsync(name, [callback = std::move(callback)](engine::AssetBundle* bundle) {
@@ -20,4 +17,6 @@ void BindSRC(engine::ScriptHost& host) {
       .Static("Unload", [](std::string name) { SRC::Unload(name); })
       .Static("HandleAB", [](std::vector<std::string> names) { SRC::HandleAB(names); })
       .Static("Dependencies", [](std::string name) { return SRC::Dependencies(name); });
-}
+});
+
+}  // namespace

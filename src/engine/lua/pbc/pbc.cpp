@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/lua/failure.h"
-#include "engine/lua/pbc/pbc_codec.h"
+#include "engine/lua/pbc/detail/pbc_codec.h"
 
 namespace engine::lua {
 namespace {

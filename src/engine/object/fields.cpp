@@ -1,9 +1,9 @@
-#include "engine/doc/fields.h"
+#include "engine/object/fields.h"
 
 #include <cmath>
 #include <limits>
 
-#include "engine/doc/document_assets.h"
+#include "engine/object/document_assets.h"
 #include "engine/log/log.h"
 
 namespace engine {
@@ -29,11 +29,11 @@ void DocumentContext::Error(const std::string& what) {
 
 Json Fields::WriteReference(const Object* object) {
   if (!object) return nullptr;
-  if (int id = context_.LocalId(object)) return Json{{"ref", id}};
-  if (context_.assetNames) {
-    if (Json named = context_.assetNames(object); !named.is_null()) return named;
+  if (int id = context_->LocalId(object)) return Json{{"ref", id}};
+  if (context_->assetNames) {
+    if (Json named = context_->assetNames(object); !named.is_null()) return named;
   }
-  if (context_.allowHandles) {
+  if (context_->allowHandles) {
     ObjectId h = object->id();
     return Json{{"handle", Json::array({h.index, h.generation})}};
   }
@@ -47,12 +47,12 @@ bool Fields::ReadReference(const Json& j, Object*& object) {
   if (!j.is_object()) return false;
   if (auto ref = j.find("ref"); ref != j.end()) {
     if (!ref->is_number_integer()) return false;
-    object = context_.ByLocalId(ref->get<int>());
-    if (!object) context_.Error("reference to unknown local id " + ref->dump());
+    object = context_->ByLocalId(ref->get<int>());
+    if (!object) context_->Error("reference to unknown local id " + ref->dump());
     return true;
   }
   if (auto handle = j.find("handle"); handle != j.end()) {
-    if (!context_.allowHandles) return false;
+    if (!context_->allowHandles) return false;
     if (!handle->is_array() || handle->size() != 2 || !(*handle)[0].is_number_unsigned() ||
         !(*handle)[1].is_number_unsigned())
       return false;
@@ -60,8 +60,8 @@ bool Fields::ReadReference(const Json& j, Object*& object) {
     return true;
   }
   if (j.contains("asset")) {
-    object = context_.assets ? context_.assets(j) : DocumentAssets::Resolve(j);
-    if (!object) context_.Error("asset " + j.dump() + " not found");
+    object = context_->assets ? context_->assets(j) : DocumentAssets::Resolve(j);
+    if (!object) context_->Error("asset " + j.dump() + " not found");
     return true;
   }
   return false;

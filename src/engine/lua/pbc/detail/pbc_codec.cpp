@@ -1,4 +1,4 @@
-#include "engine/lua/pbc/pbc_codec.h"
+#include "engine/lua/pbc/detail/pbc_codec.h"
 
 #include <fmt/format.h>
 #include <google/protobuf/descriptor.h>

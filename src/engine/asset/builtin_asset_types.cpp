@@ -1,13 +1,9 @@
-// The asset types the engine reads by itself.
-#include <fmt/format.h>
-
+// The asset types the engine reads by itself: texts and pictures.
 #include "engine/asset/asset_types.h"
 #include "engine/asset/image_decode.h"
 #include "engine/asset/sprite.h"
 #include "engine/asset/text_asset.h"
 #include "engine/asset/texture2d.h"
-#include "engine/bundle/asset_bundle_manifest.h"
-#include "engine/doc/instantiate.h"
 
 namespace engine {
 namespace {
@@ -18,19 +14,6 @@ AssetDecoder TextDecoder() {
   d.create = [](AssetMaker& maker, std::any& decoded, std::string&) -> Asset* {
     return maker.store().Create<TextAsset>(maker.name(),
                                            std::any_cast<std::vector<std::uint8_t>>(std::move(decoded)));
-  };
-  return d;
-}
-
-AssetDecoder ManifestDecoder() {
-  AssetDecoder d;
-  d.decode = [](std::vector<std::uint8_t> bytes, std::string& error) -> std::any {
-    auto bundles = AssetBundleManifest::Decode(bytes, error);
-    return bundles ? std::any(std::move(*bundles)) : std::any();
-  };
-  d.create = [](AssetMaker& maker, std::any& decoded, std::string&) -> Asset* {
-    return maker.store().Create<AssetBundleManifest>(
-        maker.name(), std::any_cast<std::vector<AssetBundleManifest::Bundle>>(std::move(decoded)));
   };
   return d;
 }
@@ -73,31 +56,10 @@ AssetDecoder SpriteDecoder() {
   return d;
 }
 
-// An object template is its object document; the worker parses the JSON.
-AssetDecoder TemplateDecoder() {
-  AssetDecoder d;
-  d.decode = [](std::vector<std::uint8_t> bytes, std::string& error) -> std::any {
-    Json document = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (document.is_discarded()) {
-      error = "the template is not valid JSON";
-      return {};
-    }
-    return document;
-  };
-  d.create = [](AssetMaker& maker, std::any& decoded, std::string&) -> Asset* {
-    return maker.store().Create<ObjectTemplate>(maker.name(), std::any_cast<Json>(std::move(decoded)));
-  };
-  return d;
-}
+const AssetTypeRegistration<TextAsset> text(TextAsset::kTypeTag, TextDecoder());
+// The picture's own class first: a picture read with no class asked for is a texture.
+const AssetTypeRegistration<Texture2D> texture("Texture2D", TextureDecoder());
+const AssetTypeRegistration<Sprite> sprite("Texture2D", SpriteDecoder());
 
 }  // namespace
-
-void RegisterBuiltInAssetTypes() {
-  AssetTypes::Register<TextAsset>(std::string(TextAsset::kTypeTag), TextDecoder());
-  AssetTypes::Register<AssetBundleManifest>(std::string(AssetBundleManifest::kTypeTag), ManifestDecoder());
-  AssetTypes::Register<Texture2D>("Texture2D", TextureDecoder());
-  AssetTypes::Register<Sprite>("Texture2D", SpriteDecoder());
-  AssetTypes::Register<ObjectTemplate>(ObjectTemplate::kTypeTag, TemplateDecoder());
-}
-
 }  // namespace engine

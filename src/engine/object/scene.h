@@ -20,6 +20,7 @@ class Scene {
  private:
   friend class GameObject;
   friend class SceneManager;
+  friend class World;
   Scene(std::string name, int handle);
   // Destroys every root at once, with its whole tree.
   void DestroyRoots();

@@ -1,4 +1,4 @@
-#include "engine/web/web_transfers.h"
+#include "engine/web/detail/web_transfers.h"
 
 #include <string>
 

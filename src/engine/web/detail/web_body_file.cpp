@@ -1,4 +1,4 @@
-#include "engine/web/web_body_file.h"
+#include "engine/web/detail/web_body_file.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "engine/object/behaviour.h"
+#include "engine/loop/behaviour.h"
 
 #include <algorithm>
 
@@ -8,14 +8,16 @@
 
 namespace engine {
 
+using Phase = PlayerLoop::Phase;
+
 Behaviour::~Behaviour() {
   PlayerLoop::Unregister(this);
   StopAllCoroutines();
 }
 
-void Behaviour::FixedUpdate() { PlayerLoop::DropPhase(this, 0); }
-void Behaviour::Update() { PlayerLoop::DropPhase(this, 1); }
-void Behaviour::LateUpdate() { PlayerLoop::DropPhase(this, 2); }
+void Behaviour::FixedUpdate() { PlayerLoop::DropPhase(this, Phase::FixedUpdate); }
+void Behaviour::Update() { PlayerLoop::DropPhase(this, Phase::Update); }
+void Behaviour::LateUpdate() { PlayerLoop::DropPhase(this, Phase::LateUpdate); }
 
 bool Behaviour::isActiveAndEnabled() const {
   return enabled_ && !destroyed() && gameObject()->activeInHierarchy();

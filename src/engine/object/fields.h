@@ -8,13 +8,20 @@
 //
 // Writing stores every field; reading sets the fields present and leaves the others at their
 // defaults. A value of the wrong kind is logged and skipped, never half-applied.
+//
+// The same description gives scripts their properties: a `FieldVisitor` is shown each field (or
+// the one it asks for) as a pointer to its value, reading or writing, so that a script's change
+// runs exactly the code a document's does.
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include "engine/math/color.h"
@@ -55,6 +62,26 @@ class DocumentContext {
   std::unordered_map<int, ObjectId> objects_;
 };
 
+// A field holding a reference to an engine object of class `type`.
+struct ObjectField {
+  const std::type_info* type = &typeid(Object);
+  Object* (*get)(const void* ref) = nullptr;
+  // False, and nothing changed, when the object is not of that class.
+  bool (*set)(void* ref, Object* object) = nullptr;
+  void* ref = nullptr;
+};
+
+// One field as a visitor sees it. Lists and nested records are not shown: they have no single
+// value to read or set.
+using FieldValue = std::variant<bool*, int*, std::int64_t*, float*, double*, std::string*, Vector2*, Vector3*,
+                                Vector4*, Quaternion*, Color*, Rect*, ObjectField>;
+
+class FieldVisitor {
+ public:
+  virtual ~FieldVisitor() = default;
+  virtual void Visit(const char* name, const FieldValue& value) = 0;
+};
+
 class Fields;
 
 // A value that is not an engine object but describes its own fields.
@@ -64,26 +91,64 @@ concept Nested = !std::is_base_of_v<Object, T> && requires(T& t, Fields& f) { t.
 class Fields {
  public:
   Fields(Json& node, DocumentContext& context, bool reading)
-      : node_(node), context_(context), reading_(reading) {}
+      : node_(&node), context_(&context), reading_(reading) {}
+  // Shows the fields to `visitor`, only the one named `only` when given. `reading` says the
+  // visitor sets the value (the object then reacts as to a document that sets it).
+  Fields(FieldVisitor& visitor, bool reading, const char* only = nullptr)
+      : visitor_(&visitor), only_(only), reading_(reading) {}
   bool reading() const { return reading_; }
 
   template <class T>
   void Field(const char* name, T& value) {
-    if (!reading_) {
-      node_[name] = Write(value);
+    if (visitor_) {
+      if (!only_ || std::strcmp(only_, name) == 0) Show(name, value);
       return;
     }
-    auto it = node_.find(name);
-    if (it == node_.end()) return;
+    if (!reading_) {
+      (*node_)[name] = Write(value);
+      return;
+    }
+    auto it = node_->find(name);
+    if (it == node_->end()) return;
     T parsed = value;
     if (Read(*it, parsed)) {
       value = std::move(parsed);
     } else {
-      context_.Error(std::string("field '") + name + "' has a value of the wrong kind");
+      context_->Error(std::string("field '") + name + "' has a value of the wrong kind");
     }
   }
 
  private:
+  template <class T>
+  void Show(const char* name, T& value) {
+    if constexpr (std::is_constructible_v<FieldValue, T*>) {
+      visitor_->Visit(name, FieldValue(&value));
+    } else if constexpr (std::is_enum_v<T>) {
+      std::int64_t number = static_cast<std::int64_t>(value);
+      visitor_->Visit(name, FieldValue(&number));
+      if (reading_) value = static_cast<T>(number);
+    } else if constexpr (IsRef<T>::value) {
+      using Target = typename IsRef<T>::Target;
+      ObjectField field;
+      field.type = &typeid(Target);
+      field.get = [](const void* ref) -> Object* { return static_cast<const T*>(ref)->get(); };
+      field.set = [](void* ref, Object* object) {
+        Target* typed = dynamic_cast<Target*>(object);
+        if (object && !typed) return false;
+        *static_cast<T*>(ref) = typed;
+        return true;
+      };
+      field.ref = &value;
+      visitor_->Visit(name, FieldValue(field));
+    }
+  }
+  template <class T>
+  struct IsRef : std::false_type {};
+  template <class T>
+  struct IsRef<Ref<T>> : std::true_type {
+    using Target = T;
+  };
+
   Json Write(bool v) { return v; }
   Json Write(int v) { return v; }
   Json Write(std::int64_t v) { return v; }
@@ -116,7 +181,7 @@ class Fields {
     requires Nested<T>
   Json Write(const T& value) {
     Json node = Json::object();
-    Fields inner(node, context_, false);
+    Fields inner(node, *context_, false);
     const_cast<T&>(value).Transfer(inner);
     return node;
   }
@@ -164,15 +229,17 @@ class Fields {
     requires Nested<T>
   bool Read(const Json& j, T& value) {
     if (!j.is_object()) return false;
-    Fields inner(const_cast<Json&>(j), context_, true);
+    Fields inner(const_cast<Json&>(j), *context_, true);
     value.Transfer(inner);
     return true;
   }
   bool ReadReference(const Json& j, Object*& object);
   bool ReadFloats(const Json& j, float* out, std::size_t count);
 
-  Json& node_;
-  DocumentContext& context_;
+  Json* node_ = nullptr;
+  DocumentContext* context_ = nullptr;
+  FieldVisitor* visitor_ = nullptr;
+  const char* only_ = nullptr;
   bool reading_;
 };
 

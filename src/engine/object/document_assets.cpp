@@ -1,4 +1,4 @@
-#include "engine/doc/document_assets.h"
+#include "engine/object/document_assets.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 // The process-wide finders of the assets that documents name ({"asset": name, ...}): each
 // subsystem that owns assets adds one (the script host its scripts, the loader its bundles).
 // A document read without a finder of its own asks these, in the order they were added.
-#include "engine/doc/fields.h"
+#include "engine/object/fields.h"
 
 namespace engine {
 
