@@ -72,14 +72,4 @@ void AppendJsonInteger(std::string& out, std::int64_t value) {
   out.append(digits, end);
 }
 
-void AppendJsonVersion(std::string& out, const Version& version) {
-  out += "{\"m_Series\":[";
-  const Version::SeriesArray& series = version.Series();
-  for (std::size_t i = 0; i < series.size(); ++i) {
-    if (i > 0) out += ',';
-    AppendJsonInteger(out, series[i]);
-  }
-  out += "]}";
-}
-
 }  // namespace Quill

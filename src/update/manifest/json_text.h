@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "core/version/version.h"
 
 namespace Quill {
 
@@ -12,7 +11,5 @@ namespace Quill {
 // so the result always parses.
 void AppendJsonString(std::string& out, std::string_view text);
 void AppendJsonInteger(std::string& out, std::int64_t value);
-// {"m_Series":[a,b,c,d]}
-void AppendJsonVersion(std::string& out, const Version& version);
 
 }  // namespace Quill

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "update/manifest/record_errors.h"
+#include "update/manifest/record_fields.h"
 
 namespace Quill {
 namespace {
@@ -25,43 +26,21 @@ using Items = std::vector<SRCRevision::Item>;
 using Slot = std::variant<std::monostate, std::int32_t*, std::uint32_t*, AssetType*, std::string*,
                           Version*, Series*, Entries*, Items*>;
 
-Slot Bind(SRCMain& main, std::string_view key) {
-  if (key == "assetType") return &main.assetType;
-  if (key == "version") return &main.version;
-  if (key == "description") return &main.description;
-  if (key == "tag") return &main.tag;
-  if (key == "entries") return &main.entries;
-  if (key == "extras") return &main.extras;
-  return {};
-}
+struct AnyField {
+  template <class T>
+  void operator()(std::string_view, T&) const {}
+};
+template <class R>
+concept Described = requires(R& record) { DescribeFields(record, AnyField{}); };
 
-Slot Bind(SRCEntry& entry, std::string_view key) {
-  if (key == "RelativeName") return &entry.RelativeName;
-  if (key == "Size") return &entry.Size;
-  if (key == "MD5") return &entry.MD5;
-  if (key == "crc") return &entry.crc;
-  return {};
-}
-
-Slot Bind(SRCRevision& revision, std::string_view key) {
-  if (key == "version") return &revision.version;
-  if (key == "overCount") return &revision.overCount;
-  if (key == "entries") return &revision.entries;
-  return {};
-}
-
-Slot Bind(SRCRevision::Item& item, std::string_view key) {
-  if (key == "Name") return &item.Name;
-  if (key == "Size") return &item.Size;
-  if (key == "MD5") return &item.MD5;
-  if (key == "Crc") return &item.Crc;
-  if (key == "Over") return &item.Over;
-  return {};
-}
-
-Slot Bind(Version& version, std::string_view key) {
-  if (key == "m_Series") return &version.Series();
-  return {};
+// The member a key names, through the record's one description; monostate when none.
+template <Described Record>
+Slot Bind(Record& record, std::string_view key) {
+  Slot slot;
+  DescribeFields(record, [&](std::string_view name, auto& field) {
+    if (slot.index() == 0 && name == key) slot = &field;
+  });
+  return slot;
 }
 
 struct Skipped {};

@@ -4,9 +4,9 @@
 
 #include <fmt/format.h>
 
-#include "update/manifest/json_text.h"
 #include "update/manifest/record_errors.h"
 #include "update/manifest/record_reader.h"
+#include "update/manifest/record_writer.h"
 
 namespace {
 
@@ -29,31 +29,7 @@ void CheckFlags(const SRCRevision& revision) {
 
 }  // namespace
 
-std::string SRCRevision::ToText() const {
-  std::string out;
-  out.reserve(96 + 112 * entries.size());
-  out += "{\"version\":";
-  Quill::AppendJsonVersion(out, version);
-  out += ",\"overCount\":";
-  Quill::AppendJsonInteger(out, overCount);
-  out += ",\"entries\":[";
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const Item& item = entries[i];
-    out += i == 0 ? "{\"Name\":" : ",{\"Name\":";
-    Quill::AppendJsonString(out, item.Name);
-    out += ",\"Size\":";
-    Quill::AppendJsonInteger(out, item.Size);
-    out += ",\"MD5\":";
-    Quill::AppendJsonString(out, item.MD5);
-    out += ",\"Crc\":";
-    Quill::AppendJsonInteger(out, item.Crc);
-    out += ",\"Over\":";
-    Quill::AppendJsonInteger(out, item.Over);
-    out += '}';
-  }
-  out += "]}";
-  return out;
-}
+std::string SRCRevision::ToText() const { return Quill::WriteRecord(*this); }
 
 std::optional<SRCRevision> SRCRevision::FromText(std::string_view text) {
   if (text.empty()) return std::nullopt;
