@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "core/version/quill_version.h"
+#include "core/version/version_integer.h"
 #include "engine/log/log.h"
 
 namespace {
@@ -22,7 +22,7 @@ TEST_P(VersionToInt, TakesTheFirstOfExactlyThreePieces) {
   engine::LogCapture log;
   const std::optional<std::string_view> text =
       c.text ? std::optional<std::string_view>(*c.text) : std::nullopt;
-  EXPECT_EQ(Quill::Version::ToInt(text), c.expected);
+  EXPECT_EQ(Quill::VersionInteger::ToInt(text), c.expected);
   if (c.logged) {
     EXPECT_EQ(log.CountExact(engine::LogLevel::Info,
                              "str: " + *c.text + " int: " + std::to_string(c.expected)),

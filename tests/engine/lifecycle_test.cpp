@@ -244,5 +244,38 @@ TEST_F(Lifecycle, HooksMayRemoveThemselvesAndAddOthersWhileTheirPhaseRuns) {
   EXPECT_EQ(calls, (std::vector<std::string>{"once", "render", "later", "render", "later"}));
 }
 
+TEST_F(Lifecycle, EveryStepOfTheFrameRunsInItsNamedOrder) {
+  using Phase = PlayerLoop::Phase;
+  const std::pair<Phase, const char*> phases[] = {
+      {Phase::SceneLoad, "scene-load"}, {Phase::Destroy, "destroy"}, {Phase::Render, "render"},
+      {Phase::LateUpdate, "late"},      {Phase::Routines, "routines"}, {Phase::Update, "update"},
+      {Phase::FixedUpdate, "fixed"},    {Phase::Poll, "poll"},         {Phase::Transfers, "transfers"}};
+  std::vector<int> hooks;
+  for (const auto& [phase, name] : phases)
+    hooks.push_back(PlayerLoop::AddHook(phase, [name = std::string(name)] { gEvents.push_back(name); }));
+  GameObject* a = GameObject::Create("a");
+  a->AddComponent<Recorder>()->onUpdate = [](Recorder& r) { Object::Destroy(r.gameObject()); };
+  Take();
+  PlayerLoop::Tick(0.02);
+  for (int id : hooks) PlayerLoop::RemoveHook(id);
+  EXPECT_EQ(Take(), (Events{"transfers", "poll", "a.Start", "a.FixedUpdate", "fixed", "a.Update", "update", "routines",
+                            "a.LateUpdate", "late", "render", "a.OnDisable", "a.OnDestroy", "destroy",
+                            "scene-load"}));
+}
+
+TEST_F(Lifecycle, AResetEndsEachModulesPartInStageOrder) {
+  using Teardown = PlayerLoop::Teardown;
+  // Teardowns stay for the process: they record into a list that outlives the test.
+  static Events order;
+  static bool added = false;
+  if (!std::exchange(added, true))
+    for (auto [stage, name] : {std::pair{Teardown::Made, "made"}, {Teardown::Loaded, "loaded"},
+                               {Teardown::Motion, "motion"}, {Teardown::Scenes, "scenes"}})
+      PlayerLoop::AddTeardown(stage, [name] { order.push_back(name); });
+  order.clear();
+  PlayerLoop::Reset();
+  EXPECT_EQ(order, (Events{"scenes", "motion", "loaded", "made"}));
+}
+
 }  // namespace
 }  // namespace engine

@@ -152,5 +152,18 @@ TEST_F(Routines_, AnExceptionEndsTheRoutineWithAnErrorLine) {
   EXPECT_TRUE(log.Has(LogLevel::Error, "boom"));
 }
 
+TEST_F(Routines_, WaitWhileResumesOnceItsConditionFails) {
+  int left = 3;
+  auto routine = [&]() -> Routine {
+    co_await WaitWhile([&] { return --left > 0; });
+    Mark("resumed");
+  };
+  host->StartCoroutine(routine());
+  for (int i = 0; i < 4; ++i) PlayerLoop::Tick(0.02);
+  // Checked from the next frame on: true in frames 1 and 2, false in 3.
+  EXPECT_EQ(trace, (std::vector<std::string>{"resumed@3"}));
+  EXPECT_EQ(left, 0);
+}
+
 }  // namespace
 }  // namespace engine

@@ -156,5 +156,29 @@ TEST_F(Scenes, ComponentSearchesAndSceneEvents) {
   EXPECT_TRUE(log.Has(LogLevel::Warning, "only works for root objects"));
 }
 
+TEST_F(Scenes, OnlyALoadedSceneLeadsAndAnUnloadedOneSaysSo) {
+  Scene* a = SceneManager::CreateScene("a");
+  Scene* b = SceneManager::CreateScene("b");
+  EXPECT_TRUE(SceneManager::SetActiveScene(b));
+  EXPECT_EQ(SceneManager::GetActiveScene(), b);
+  SceneManager::UnloadScene(a);
+  EXPECT_FALSE(a->isLoaded());
+  EXPECT_TRUE(b->isLoaded());
+  EXPECT_FALSE(SceneManager::SetActiveScene(a));
+  EXPECT_EQ(SceneManager::GetActiveScene(), b);
+}
+
+TEST_F(Scenes, TheFirstComponentInChildrenSkipsInactiveOnesUnlessAsked) {
+  struct Marker : Behaviour {};
+  GameObject* root = GameObject::Create("root");
+  GameObject* hidden = GameObject::Create("hidden", root);
+  hidden->SetActive(false);
+  Marker* inactive = hidden->AddComponent<Marker>();
+  EXPECT_EQ(root->GetComponentInChildren<Marker>(), nullptr);
+  EXPECT_EQ(root->GetComponentInChildren<Marker>(true), inactive);
+  Marker* shown = GameObject::Create("shown", root)->AddComponent<Marker>();
+  EXPECT_EQ(root->GetComponentInChildren<Marker>(), shown);
+}
+
 }  // namespace
 }  // namespace engine

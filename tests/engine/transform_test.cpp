@@ -114,5 +114,14 @@ TEST(Rotations, EulerAnglesTurnZThenXThenYAndReadBack) {
   }
 }
 
+TEST_F(Transforms, InverseVectorUndoesTheVector) {
+  GameObject* parent = GameObject::Create("p");
+  parent->transform()->SetLocalEulerAngles({0, 90, 0});
+  parent->transform()->SetLocalScale({2, 3, 4});
+  Vector3 v{1, 2, 3};
+  ExpectNear(parent->transform()->InverseTransformVector(parent->transform()->TransformVector(v)), v, "round trip");
+  ExpectNear(parent->transform()->InverseTransformVector({0, 0, -2}), {1, 0, 0}, "scale and turn undone");
+}
+
 }  // namespace
 }  // namespace engine

@@ -188,6 +188,19 @@ TEST_F(TweenTest, TargetsArePausedResumedAndKilledTogether) {
   EXPECT_NEAR(a->localScale().x, 1.2f, 1e-4);
 }
 
+TEST_F(TweenTest, ATweenPlaysUntilPausedAndStopsPlayingWhenItEnds) {
+  Transform* a = GameObject::Create("a")->transform();
+  Tween tween = DOLocalMove(a, {10, 0, 0}, 0.1f);
+  EXPECT_TRUE(tween.IsPlaying());
+  Tweens::Pause(a);
+  EXPECT_FALSE(tween.IsPlaying());
+  EXPECT_TRUE(tween.IsActive());
+  Tweens::Play(a);
+  Frames(10);
+  EXPECT_FALSE(tween.IsPlaying());
+  EXPECT_FALSE(tween.IsActive());
+}
+
 TEST_F(TweenTest, TransformShortcutsReachTheirEndValues) {
   GameObject* parent = GameObject::Create("parent");
   parent->transform()->SetLocalPosition({100, 0, 0});

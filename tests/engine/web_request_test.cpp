@@ -52,6 +52,9 @@ TEST_F(WebRequestTest, GetReturnsBodyStatusAndHeaders) {
   EXPECT_EQ(request->GetResponseHeader("x-tag"), "one, two");
   EXPECT_EQ(request->GetResponseHeader("X-Single"), "spaced");
   EXPECT_EQ(request->GetResponseHeader("X-Absent"), "");
+  int tags = 0;
+  for (const auto& [name, value] : request->GetResponseHeaders()) tags += name == "X-Tag" || name == "x-tag";
+  EXPECT_EQ(tags, 2) << "every header line is kept in the list";
 
   const HttpRequest arrived = Arrived("/hello");
   EXPECT_EQ(arrived.method, "GET");

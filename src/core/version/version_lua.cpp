@@ -1,5 +1,6 @@
-// Version and GameUtility's comparisons as scripts see them.
+// Version, GameUtility's comparisons and Quill.Version's integer form as scripts see them.
 #include "core/version/version_compare.h"
+#include "core/version/version_integer.h"
 #include "engine/lua/bind.h"
 
 namespace {
@@ -17,6 +18,12 @@ const engine::lua::Registration<GameUtilityClass> gameUtility("GameUtility", [](
       .Static("VersionCompare", [](const Version& current, const Version& target) {
         return static_cast<int>(GameUtility::VersionCompare(current, target));
       });
+});
+
+const engine::lua::Registration<Quill::VersionInteger> versionInteger("Quill.Version", [](engine::lua::ClassBuilder<Quill::VersionInteger>& cls) {
+  cls.Static("ToInt", [](std::optional<std::string> version) {
+    return Quill::VersionInteger::ToInt(version ? std::optional<std::string_view>(*version) : std::nullopt);
+  });
 });
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/lua/class_info.h"
+#include "engine/lua/value_types.h"
 
 namespace engine::lua {
 namespace {
@@ -34,6 +35,31 @@ std::string Usage(const ClassInfo& cls, const MemberDoc& m) {
   }
 }
 
+// How a script writes an operator of a value type.
+std::string OperatorUse(const std::string& metamethod) {
+  if (metamethod == "__add") return "a + b";
+  if (metamethod == "__sub") return "a - b";
+  if (metamethod == "__mul") return "a * b";
+  if (metamethod == "__div") return "a / s";
+  if (metamethod == "__unm") return "-a";
+  if (metamethod == "__eq") return "a == b";
+  return "tostring(a)";
+}
+
+void AppendValueType(std::string& out, const ValueTypeDoc& doc) {
+  out += fmt::format("\n## {}\n\nValue type: a table copied at every crossing.\n", doc.name);
+  out += "\n| member | kind | use | type |\n|---|---|---|---|\n";
+  auto row = [&](const std::string& name, const char* kind, const std::string& use, const char* type) {
+    out += fmt::format("| {} | {} | `{}` | {} |\n", name, kind, use, type);
+  };
+  for (const auto& f : doc.fields) row(f, "field", "v." + f, "number");
+  for (const auto& g : doc.getters) row(g, "read-only property", "v." + g, "");
+  for (const auto& m : doc.methods) row(m, "method", "v:" + m + "(...)", "");
+  for (const auto& s : doc.statics) row(s, "static", doc.name + "." + s + "(...)", "");
+  for (const auto& c : doc.constants) row(c, "static property", doc.name + "." + c, doc.name.c_str());
+  for (const auto& o : doc.operators) row(o, "operator", OperatorUse(o), "");
+}
+
 }  // namespace
 
 std::string DumpApi(const ScriptHost& host) {
@@ -52,6 +78,7 @@ std::string DumpApi(const ScriptHost& host) {
       out += fmt::format("| {} | {} | `{}` | {} |\n", m.name, KindText(m.kind), Usage(*cls, m), typed ? m.detail : "");
     }
   }
+  for (const ValueTypeDoc& doc : DescribeValueTypes(host.state())) AppendValueType(out, doc);
   return out;
 }
 

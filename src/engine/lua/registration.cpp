@@ -26,6 +26,10 @@ void AddScriptClass(ScriptClass script) {
   }
 }
 
+void RemoveScriptClass(std::type_index type) {
+  std::erase_if(Classes(), [&](const ScriptClass& c) { return c.type == type; });
+}
+
 void BindClasses(ScriptHost& host) {
   if (!host.isOpen()) return;
   const HostState* state = HostState::Of(host.state());

@@ -32,6 +32,8 @@ struct ScriptClass {
 
 // Adds a class to those every host binds; registering a type again replaces it.
 void AddScriptClass(ScriptClass script);
+// Hosts made from now on do not bind it (hosts that did keep it).
+void RemoveScriptClass(std::type_index type);
 // Binds every registered class that the host does not have yet, each after its base. A class
 // whose base is never registered is logged and left out.
 void BindClasses(ScriptHost& host);
@@ -54,6 +56,10 @@ class Registration {
     };
     AddScriptClass(std::move(script));
   }
+  // A registration lasts as long as its object: a test's own class ends with the test.
+  ~Registration() { RemoveScriptClass(typeid(T)); }
+  Registration(const Registration&) = delete;
+  Registration& operator=(const Registration&) = delete;
 
  private:
   static ClassBuilder<T> Builder(ScriptHost& host, const std::string& name) {

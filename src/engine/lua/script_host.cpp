@@ -261,6 +261,5 @@ void ScriptHost::FullGc() {
   lua_settop(L_, base);
 }
 
-int ScriptHost::memoryKilobytes() const { return L_ ? lua_gc(L_, LUA_GCCOUNT, 0) : 0; }
 
 }  // namespace engine::lua

@@ -93,7 +93,6 @@ class ScriptHost {
   // collection. Finalisers run under pcall: their errors are logged.
   void GcStep(int kilobytes = 0);
   void FullGc();
-  int memoryKilobytes() const;
 
  private:
   void Open();

@@ -1,18 +1,21 @@
 #include "engine/lua/value_types.h"
 
+#include <algorithm>
+
 #include "engine/log/log.h"
 
 namespace engine::lua {
 namespace {
 
 char kValueMetatables;
+char kValueDocs;
 
 // Operators and members in Lua itself: they raise their own errors with no native frame in
 // between. Rotations use the engine's own quaternion code through `native`.
 constexpr const char* kPrelude = R"lua(
 local engine, native = ...
-local sqrt, abs, fmt, setmetatable, type = math.sqrt, math.abs, string.format, setmetatable, type
-local metas = {}
+local sqrt, abs, fmt, setmetatable, type, rawget = math.sqrt, math.abs, string.format, setmetatable, type, rawget
+local metas, docs = {}, {}
 
 local function valueclass(name, getters, methods, statics)
   local mt = {}
@@ -23,8 +26,10 @@ local function valueclass(name, getters, methods, statics)
   end
   metas["engine." .. name] = mt
   local cls = statics or {}
+  docs["engine." .. name] = {getters = getters, methods = methods, statics = cls}
   engine[name] = setmetatable(cls, {__index = function(_, k)
-    local make = cls.constants and cls.constants[k]
+    local constants = rawget(cls, "constants")
+    local make = constants and constants[k]
     if make then return make() end
   end})
   return mt, cls
@@ -149,7 +154,7 @@ rmt = valueclass("Rect", rg, rm, {New = function(x, y, w, h) return R(num(x), nu
 rmt.__eq = function(a, b) return a.x == b.x and a.y == b.y and a.width == b.width and a.height == b.height end
 rmt.__tostring = function(r) return fmt("(x:%.2f, y:%.2f, width:%.2f, height:%.2f)", r.x, r.y, r.width, r.height) end
 
-return metas
+return metas, docs
 )lua";
 
 template <class Body>
@@ -214,12 +219,71 @@ void OpenValueTypes(lua_State* L) {
   const luaL_Reg native[] = {{"euler", Euler}, {"eulerAngles", EulerAngles}, {"angleAxis", AngleAxis},
                              {"slerp", Slerp}, {"rotate", Rotate}, {nullptr, nullptr}};
   luaL_newlib(L, native);
-  if (lua_pcall(L, 2, 1, 0) != LUA_OK) {
+  if (lua_pcall(L, 2, 2, 0) != LUA_OK) {
     Debug::LogError(lua_tostring(L, -1));
     lua_pop(L, 1);
     return;
   }
+  lua_rawsetp(L, LUA_REGISTRYINDEX, &kValueDocs);
   lua_rawsetp(L, LUA_REGISTRYINDEX, &kValueMetatables);
+}
+
+namespace {
+
+// The string keys of the table at `index`, sorted; `functions` keeps only those holding one.
+std::vector<std::string> Keys(lua_State* L, int index, bool functions) {
+  std::vector<std::string> keys;
+  index = lua_absindex(L, index);
+  lua_pushnil(L);
+  while (lua_next(L, index)) {
+    if (lua_type(L, -2) == LUA_TSTRING && (!functions || lua_type(L, -1) == LUA_TFUNCTION))
+      keys.emplace_back(lua_tostring(L, -2));
+    lua_pop(L, 1);
+  }
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
+
+template <class T>
+ValueTypeDoc Describe(lua_State* L, int docs) {
+  ValueTypeDoc doc;
+  doc.name = ValueLayout<T>::name;
+  for (const auto& [field, member] : ValueLayout<T>::fields) doc.fields.emplace_back(field);
+  lua_getfield(L, docs, doc.name.c_str());
+  if (lua_type(L, -1) == LUA_TTABLE) {
+    lua_getfield(L, -1, "getters");
+    doc.getters = Keys(L, -1, true);
+    lua_getfield(L, -2, "methods");
+    doc.methods = Keys(L, -1, true);
+    lua_getfield(L, -3, "statics");
+    doc.statics = Keys(L, -1, true);
+    lua_pushliteral(L, "constants");
+    if (lua_rawget(L, -2) == LUA_TTABLE) doc.constants = Keys(L, -1, true);
+    lua_pop(L, 4);
+  }
+  lua_pop(L, 1);
+  PushValueMetatable(L, doc.name.c_str());
+  if (lua_type(L, -1) == LUA_TTABLE)
+    for (const char* op : {"__add", "__sub", "__mul", "__div", "__unm", "__eq", "__tostring"}) {
+      if (lua_getfield(L, -1, op) == LUA_TFUNCTION) doc.operators.emplace_back(op);
+      lua_pop(L, 1);
+    }
+  lua_pop(L, 1);
+  return doc;
+}
+
+}  // namespace
+
+std::vector<ValueTypeDoc> DescribeValueTypes(lua_State* L) {
+  lua_rawgetp(L, LUA_REGISTRYINDEX, &kValueDocs);
+  std::vector<ValueTypeDoc> out;
+  if (lua_type(L, -1) == LUA_TTABLE) {
+    int docs = lua_gettop(L);
+    out = {Describe<Color>(L, docs), Describe<Quaternion>(L, docs), Describe<Rect>(L, docs),
+           Describe<Vector2>(L, docs), Describe<Vector3>(L, docs), Describe<Vector4>(L, docs)};
+  }
+  lua_pop(L, 1);
+  return out;
 }
 
 }  // namespace engine::lua

@@ -4,7 +4,9 @@
 // values of the type, which gives them their operators. They are copied at the boundary: a
 // script changing a table it received changes nothing native.
 #include <array>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/lua/stack.h"
 #include "engine/math/color.h"
@@ -36,6 +38,14 @@ QUILL_VALUE_LAYOUT(Quaternion, 4, 4, 0, {"x", &Quaternion::x}, {"y", &Quaternion
 QUILL_VALUE_LAYOUT(Color, 4, 3, 1, {"r", &Color::r}, {"g", &Color::g}, {"b", &Color::b}, {"a", &Color::a})
 QUILL_VALUE_LAYOUT(Rect, 4, 4, 0, {"x", &Rect::x}, {"y", &Rect::y}, {"width", &Rect::width}, {"height", &Rect::height})
 #undef QUILL_VALUE_LAYOUT
+
+// What scripts can use of a value type, for the API reference: its fields, its read-only
+// properties, methods, static functions and constants, and the operators it has.
+struct ValueTypeDoc {
+  std::string name;
+  std::vector<std::string> fields, getters, methods, statics, constants, operators;
+};
+std::vector<ValueTypeDoc> DescribeValueTypes(lua_State* L);
 
 // Pushes the shared metatable of a value type (by its script name).
 void PushValueMetatable(lua_State* L, const char* name);

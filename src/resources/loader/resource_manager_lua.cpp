@@ -70,10 +70,10 @@ const engine::lua::Registration<RM, engine::Behaviour> resourceManager("Quill.Re
       })
       .Static("LoadEffectAsync",
               [](std::vector<std::string> names, std::function<void(float, float)> onProgress,
-                 std::function<void(std::string, engine::ObjectTemplate*)> onGeted, std::function<void()> onOver) {
+                 std::function<void(std::string, engine::ObjectTemplate*)> onGetedd, std::function<void()> onOver) {
                 RM::LoadEffectAsync(std::move(names), std::move(onProgress),
-                                    [onGeted](const std::string& name, engine::ObjectTemplate* t) {
-                                      if (onGeted) onGeted(name, t);
+                                    [onGetedd](const std::string& name, engine::ObjectTemplate* t) {
+                                      if (onGetedd) onGetedd(name, t);
                                     },
                                     std::move(onOver));
               })

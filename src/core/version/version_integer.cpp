@@ -1,4 +1,4 @@
-#include "core/version/quill_version.h"
+#include "core/version/version_integer.h"
 
 #include <fmt/format.h>
 
@@ -10,7 +10,7 @@
 
 namespace Quill {
 
-std::int32_t Version::ToInt(std::optional<std::string_view> version) {
+std::int32_t VersionInteger::ToInt(std::optional<std::string_view> version) {
   if (!version) return 0;
   const std::string_view text = *version;
   if (std::count(text.begin(), text.end(), '.') != 2) return 0;
