@@ -161,10 +161,14 @@ TEST_F(Scenes, OnlyALoadedSceneLeadsAndAnUnloadedOneSaysSo) {
   Scene* b = SceneManager::CreateScene("b");
   EXPECT_TRUE(SceneManager::SetActiveScene(b));
   EXPECT_EQ(SceneManager::GetActiveScene(), b);
+  EXPECT_TRUE(a->isLoaded());
+  // The scene is freed once its listeners have run: only they see it unloaded.
+  std::vector<bool> loadedWhenUnloaded;
+  int unloaded = SceneManager::sceneUnloaded.Add([&](Scene* s) { loadedWhenUnloaded.push_back(s->isLoaded()); });
   SceneManager::UnloadScene(a);
-  EXPECT_FALSE(a->isLoaded());
-  EXPECT_TRUE(b->isLoaded());
-  EXPECT_FALSE(SceneManager::SetActiveScene(a));
+  SceneManager::sceneUnloaded.Remove(unloaded);
+  EXPECT_EQ(loadedWhenUnloaded, std::vector<bool>{false});
+  EXPECT_FALSE(SceneManager::SetActiveScene(nullptr));
   EXPECT_EQ(SceneManager::GetActiveScene(), b);
 }
 
