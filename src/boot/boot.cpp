@@ -15,11 +15,13 @@
 #include "engine/doc/engine_components.h"
 #include "engine/log/log.h"
 #include "engine/scene/scene_manager.h"
+#include "net/net_bindings.h"
 #include "script/lua_dock.h"
 
 void Boot::RegisterComponents() {
   static bool once = false;
   if (!std::exchange(once, true)) LuaDock::AddBindings(Bind);
+  InstallNetBindings();
   engine::RegisterEngineComponents();
   engine::ComponentTypes::Register<Initializer>("Initializer");
   engine::ComponentTypes::Register<Launcher>("Launcher");

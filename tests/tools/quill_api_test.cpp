@@ -15,7 +15,8 @@ TEST(QuillApi, TheCommittedReferenceIsWhatTheBuildBinds) {
   std::stringstream committed;
   committed << in.rdbuf();
   EXPECT_TRUE(api.output == committed.str()) << "docs/lua-api.md is out of date: run `make api-docs`";
-  for (const char* cls : {"## engine.GameObject", "## Quill.ResourceManager", "## LuaBehaviour", "## Fern.TID", "## APPEnv"})
+  for (const char* cls : {"## engine.GameObject", "## Quill.ResourceManager", "## LuaBehaviour", "## Fern.TID", "## APPEnv", "## Network",
+                          "## Quill.Net.Simple.Packet", "## Quill.Net.Simple.SimpleRPC", "## ProtoHelper"})
     EXPECT_NE(api.output.find(cls), std::string::npos) << cls;
 }
 

@@ -5,6 +5,7 @@
 #include "commands.h"
 #include "engine/lua/api_dump.h"
 #include "engine/lua/engine_bindings.h"
+#include "net/net_bindings.h"
 #include "script/script_bindings.h"
 
 int ApiCommand(const Arguments& args) {
@@ -15,6 +16,7 @@ int ApiCommand(const Arguments& args) {
   engine::ScriptHost host;
   engine::lua::BindEngine(host);
   BindScriptClasses(host);
+  BindNetClasses(host);
   Boot::Bind(host);
   std::string reference = engine::lua::DumpApi(host);
   std::fwrite(reference.data(), 1, reference.size(), stdout);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/bytes.h"
 
@@ -36,7 +37,12 @@ class EncryptHelper {
   // XORs each whole 4-byte block with the key bytes; the last 1 to 3 bytes stay as they are.
   // The same call codes and decodes.
   static void EncodeMsgContent(Bytes& msg) { EncodeMsgContent(msg.data(), msg.size()); }
-  static void EncodeMsgContent(std::uint8_t* msg, std::size_t size);
+  static void EncodeMsgContent(std::uint8_t* msg, std::size_t size) { XorBlocks(msg, size, encode_key_bytes); }
+
+  // The key bytes of `rand_key` under `prefix`, for the client and for a server of our own;
+  // throws std::out_of_range when the text has one to three characters.
+  static std::array<std::uint8_t, 4> DeriveKeyBytes(std::int64_t rand_key, std::string_view prefix);
+  static void XorBlocks(std::uint8_t* msg, std::size_t size, const std::array<std::uint8_t, 4>& keyBytes);
 
   // DES-CBC with the caller's 8-byte key and the settings' IV; none (logged) on any cipher error.
   static std::optional<Bytes> EncryptDES(const Bytes& encryptBuffer, const Bytes& rgbKey);

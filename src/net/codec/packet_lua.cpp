@@ -1,0 +1,25 @@
+// Quill.Net.Simple.Packet and NetUserInfo as scripts see them: bodies are strings of bytes.
+#include "engine/lua/bind.h"
+#include "net/codec/packet.h"
+#include "net/net_bindings.h"
+
+void BindPacket(engine::ScriptHost& host) {
+  using Quill::Net::Simple::NetUserInfo;
+  using Quill::Net::Simple::Packet;
+  engine::lua::ClassBuilder<NetUserInfo>(host, "Quill.Net.Simple.NetUserInfo")
+      .Static("New", [](std::int64_t uid, std::int32_t sid) { return NetUserInfo{uid, sid}; })
+      .Property("Uid", &NetUserInfo::Uid)
+      .Property("Sid", &NetUserInfo::Sid);
+  engine::lua::ClassBuilder<Packet>(host, "Quill.Net.Simple.Packet")
+      .Static("New", [](NetUserInfo userInfo, std::int32_t cmd, std::optional<Bytes> body) {
+        return Packet(userInfo, cmd, std::move(body));
+      })
+      .Static("New", [](Bytes head, std::optional<Bytes> body) { return Packet(std::move(head), std::move(body)); })
+      .StaticProperty("HEAD_SIZE", [] { return Packet::HEAD_SIZE; })
+      .Property("Cmd", &Packet::Cmd)
+      .Property("TotalSize", &Packet::TotalSize)
+      .Property("HeadSize", &Packet::HeadSize)
+      .Property("BodySize", &Packet::BodySize)
+      .Property("HeadBuffer", [](const Packet& p) { return p.HeadBuffer(); })
+      .Property("BodyBuffer", [](const Packet& p) { return p.BodyBuffer(); });
+}

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "core/settings/builder_helper.h"
+#include "engine/log/log.h"
+#include "game_server/game_server.h"
+#include "net/codec/encrypt_helper.h"
+#include "net/net_bindings.h"
+#include "net_settings.h"
+#include "pump.h"
+#include "script/script_fixture.h"
+
+namespace net_test {
+namespace {
+
+// A script application's exchange with the development game server, through Network.
+class NetworkLua : public script_test::ScriptTest {
+ protected:
+  void SetUp() override {
+    InstallNetBindings();
+    ScriptTest::SetUp();
+    BuilderHelper* settings = engine::GameObject::Create("BuilderHelper")->AddComponent<BuilderHelper>();
+    settings->strKeyPrefix = kKeyPrefix;
+    Quill::Net::EncryptHelper::key = 0;
+  }
+  void TearDown() override {
+    Quill::Net::EncryptHelper::key = 0;
+    ScriptTest::TearDown();
+  }
+};
+
+TEST_F(NetworkLua, RequestsArePairedWithTheirEchoedAnswersByMessageId) {
+  quill::tools::GameServer server({.keySeed = 9876543210, .keyPrefix = kKeyPrefix});
+  engine::LogCapture log;
+  Run(R"(
+    local net = Network.Ins
+    replies = {}
+    net:RegistOnRecievedMsg(function(cmd, body)
+      if cmd == 1 then
+        Quill.Net.EncryptHelper.SetKey(Quill.Net.BigEndianHelper.ToInt64(body, 0))
+        net:SendMsg(1001, ProtoHelper.AppendMsgByID('hello', 258))
+        net:SendMsg(2, ProtoHelper.AppendMsgByID(string.rep('z', 500), 259))
+        net:SendMsg(1002, ProtoHelper.AppendMsgByID('after', 260))
+        return
+      end
+      local ctx, id = ProtoHelper.GetMsgCtxAndID(body)
+      replies[#replies + 1] = cmd .. ':' .. id .. ':' .. ctx
+      if id == 258 then error('the script stumbled on 258') end
+    end)
+    net:Connect('127.0.0.1', )" + std::to_string(server.port()) + R"(, function() connected = true end, nil)
+  )");
+  ASSERT_TRUE(PumpUntil([&] { return Global("#replies") == "3"; }, 300));
+  EXPECT_EQ(Global("connected"), "true");
+  EXPECT_EQ(Global("Quill.Net.EncryptHelper.key"), "9876543210");
+  EXPECT_EQ(Global("replies[1]"), "1001:258:hello");
+  EXPECT_EQ(Global("replies[2]"), "2:259:" + std::string(500, 'z')) << "the compressed answer, inflated";
+  EXPECT_EQ(Global("replies[3]"), "1002:260:after");
+  EXPECT_TRUE(log.Has(engine::LogLevel::Error, "the script stumbled on 258"));
+}
+
+}  // namespace
+}  // namespace net_test
