@@ -1,5 +1,6 @@
 #include "engine/io/tcp_attempt.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <system_error>
 #include <thread>
 
@@ -23,19 +25,42 @@ ConnectOutcome Failed(const SocketException& e) { return {false, e.NativeErrorCo
 ConnectOutcome Open(int fd, AddressFamily family, const std::string& host, int port, double waitLimitSeconds,
                     const TcpSocket::Attempt& attempt) {
   const std::string where = host + ":" + std::to_string(port);
-  addrinfo hints{};
-  hints.ai_family = family == AddressFamily::InterNetworkV6 ? AF_INET6 : AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = AI_NUMERICSERV;
-  addrinfo* found = nullptr;
-  std::string service = std::to_string(port);
-  if (int code = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &found); code != 0 || !found) {
-    if (found) ::freeaddrinfo(found);
-    return {false, SocketException::HostNotFound, std::string(::gai_strerror(code)) + " (" + where + ")"};
+  // A numeric address needs no lookup (and none of the resolver's start-up cost).
+  sockaddr_storage address{};
+  socklen_t addressLength = 0;
+  const auto inPort = htons(static_cast<std::uint16_t>(port));
+  if (family == AddressFamily::InterNetwork) {
+    auto* v4 = reinterpret_cast<sockaddr_in*>(&address);
+    if (::inet_pton(AF_INET, host.c_str(), &v4->sin_addr) == 1) {
+      v4->sin_family = AF_INET;
+      v4->sin_port = inPort;
+      addressLength = sizeof(sockaddr_in);
+    }
+  } else {
+    auto* v6 = reinterpret_cast<sockaddr_in6*>(&address);
+    if (::inet_pton(AF_INET6, host.c_str(), &v6->sin6_addr) == 1) {
+      v6->sin6_family = AF_INET6;
+      v6->sin6_port = inPort;
+      addressLength = sizeof(sockaddr_in6);
+    }
   }
-  int result = ::connect(fd, found->ai_addr, found->ai_addrlen);
+  if (addressLength == 0) {
+    addrinfo hints{};
+    hints.ai_family = family == AddressFamily::InterNetworkV6 ? AF_INET6 : AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    std::string service = std::to_string(port);
+    if (int code = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &found); code != 0 || !found) {
+      if (found) ::freeaddrinfo(found);
+      return {false, SocketException::HostNotFound, std::string(::gai_strerror(code)) + " (" + where + ")"};
+    }
+    std::memcpy(&address, found->ai_addr, found->ai_addrlen);
+    addressLength = found->ai_addrlen;
+    ::freeaddrinfo(found);
+  }
+  int result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), addressLength);
   int error = result == 0 ? 0 : errno;
-  ::freeaddrinfo(found);
   if (result == 0) return {true, 0, ""};
   if (error != EINPROGRESS && error != EINTR) return Failed(SocketException::FromErrno(error, where));
 

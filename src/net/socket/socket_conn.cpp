@@ -105,9 +105,13 @@ bool SocketConn::Guarded(void (ISocketHandler::*call)()) {
 void SocketConn::Update() {
   if (auto connected = std::exchange(_onConnected, nullptr)) connected();
   if (auto disconnected = std::exchange(_onDisconnected, nullptr)) disconnected();
-  // Taken after the waiting events, so an open's event always follows the close before it.
+  // Taken after the waiting events, so an open's event always follows the close before it;
+  // traffic starts once the handler has heard of the open, at the next poll.
   if (_sock && _sock->Connecting())
-    if (auto outcome = _sock->EndConnect()) Completed(*outcome);
+    if (auto outcome = _sock->EndConnect()) {
+      Completed(*outcome);
+      return;
+    }
 
   // -1 means no open is pending; an open begun at time 0 has its time-out like any other.
   if (_beginConnectTime >= 0 && Now() - _beginConnectTime > _connectTimeOut) {
