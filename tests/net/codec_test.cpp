@@ -40,7 +40,7 @@ TEST(Packet, SendingHeaderCarriesLengthAndCommandThenTwelveZeros) {
   };
   for (const Case& c : cases) {
     Packet p(NetUserInfo{7, 9}, c.cmd, c.body);
-    EXPECT_EQ(p.HeadBuffer(), c.head) << c.cmd;
+    EXPECT_EQ(Bytes(p.HeadBuffer().begin(), p.HeadBuffer().end()), c.head) << c.cmd;
     EXPECT_EQ(p.TotalSize(), static_cast<int>(c.head[3]));
     EXPECT_EQ(p.BodySize(), c.body ? static_cast<int>(c.body->size()) : 0);
     EXPECT_EQ(p.HeadSize(), 20);

@@ -12,6 +12,11 @@
 #include "engine/io/tcp_attempt.h"
 
 namespace engine {
+namespace {
+
+constexpr int kTimerSlackMicroseconds = 50;
+
+}  // namespace
 
 TcpSocket::TcpSocket(AddressFamily family) : family_(family) {
   fd_ = ::socket(family == AddressFamily::InterNetworkV6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -44,6 +49,9 @@ bool TcpSocket::Poll(int microSeconds, SelectMode mode) {
   if (fd_ < 0) throw SocketException(SocketException::NotConnected, "the socket is closed");
   pollfd p{fd_, 0, 0};
   p.events = mode == SelectMode::SelectRead ? POLLIN : mode == SelectMode::SelectWrite ? POLLOUT : POLLPRI;
+  // The kernel stretches short sleeps to its timer slack (50 us by default), so a wait below
+  // that would cost the frame far more than asked: it is a check that does not wait at all.
+  if (microSeconds < kTimerSlackMicroseconds) microSeconds = 0;
   timespec wait{microSeconds / 1000000, static_cast<long>(microSeconds % 1000000) * 1000};
   int ready = ::ppoll(&p, 1, &wait, nullptr);
   if (ready < 0) {

@@ -52,7 +52,8 @@ class TcpSocket {
   // The socket is open and its connect succeeded.
   bool Connected() const { return fd_ >= 0 && connected_; }
 
-  // Whether the socket is ready for `mode`, waiting at most `microSeconds`. Throws
+  // Whether the socket is ready for `mode`, waiting at most `microSeconds` (a wait shorter than
+  // the kernel's timer slack is a check that does not wait). Throws
   // SocketException on a closed socket or a failed poll.
   bool Poll(int microSeconds, SelectMode mode);
   // Bytes read, 0 when the peer closed its side, -1 when nothing waits. Throws SocketException.

@@ -14,12 +14,12 @@ void BindPacket(engine::ScriptHost& host) {
       .Static("New", [](NetUserInfo userInfo, std::int32_t cmd, std::optional<Bytes> body) {
         return Packet(userInfo, cmd, std::move(body));
       })
-      .Static("New", [](Bytes head, std::optional<Bytes> body) { return Packet(std::move(head), std::move(body)); })
+      .Static("New", [](const Bytes& head, std::optional<Bytes> body) { return Packet(head, std::move(body)); })
       .StaticProperty("HEAD_SIZE", [] { return Packet::HEAD_SIZE; })
       .Property("Cmd", &Packet::Cmd)
       .Property("TotalSize", &Packet::TotalSize)
       .Property("HeadSize", &Packet::HeadSize)
       .Property("BodySize", &Packet::BodySize)
-      .Property("HeadBuffer", [](const Packet& p) { return p.HeadBuffer(); })
+      .Property("HeadBuffer", [](const Packet& p) { return Bytes(p.HeadBuffer().begin(), p.HeadBuffer().end()); })
       .Property("BodyBuffer", [](const Packet& p) { return p.BodyBuffer(); });
 }

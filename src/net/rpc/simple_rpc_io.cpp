@@ -1,14 +1,13 @@
 // The byte side of SimpleRPC: framing what the socket gives, batching what it takes, and the
 // delivery of framed messages.
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <string>
 #include <utility>
 
-#include "core/io/zlib_inflate.h"
 #include "engine/log/log.h"
-#include "net/codec/big_endian_helper.h"
-#include "net/codec/encrypt_helper.h"
+#include "net/rpc/frame_cutter.h"
 #include "net/rpc/simple_rpc.h"
 
 namespace Quill::Net::Simple {
@@ -36,42 +35,12 @@ void SimpleRPC::OnRecv() {
 bool SimpleRPC::Frame() {
   // A frame must fit the buffer it is read into, whatever the limit says.
   const std::int32_t limit = std::min<std::int32_t>(RECV_BUFF_SIZE, static_cast<std::int32_t>(_recvBuffer.size()));
-  std::int32_t at = 0;
-  while (_recvSize - at >= HEAD_SIZE) {
-    const std::uint8_t* frame = _recvBuffer.data() + at;
-    const std::int32_t length = BigEndianHelper::ReadInt32(frame);
-    if (length < 0 || length > limit) {
-      engine::Debug::LogError("too huge package on receive, msgSize=" + std::to_string(length));
-      return false;
-    }
-    if (length < HEAD_SIZE) {
-      engine::Debug::LogError("too small package on receive, msgSize=" + std::to_string(length));
-      return false;
-    }
-    if (length > _recvSize - at) break;
-    Bytes head(frame, frame + HEAD_SIZE);
-    std::optional<Bytes> body;
-    if (length > HEAD_SIZE) {
-      body.emplace(frame + HEAD_SIZE, frame + length);
-      if (EncryptHelper::NeedEncodeMsg()) EncryptHelper::EncodeMsgContent(*body);
-      const std::int32_t cmd = BigEndianHelper::ReadInt32(head.data() + 4);
-      if (cmd >= Packet::COMPRESS_MARK) {
-        BigEndianHelper::WriteInt32(cmd - Packet::COMPRESS_MARK, head.data() + 4);
-        std::string error;
-        body = InflateZlib(*body, error);
-        if (!body) engine::Debug::LogError("SimpleRPC " + _name + ": the compressed body of command " +
-                                           std::to_string(cmd - Packet::COMPRESS_MARK) + " does not inflate (" + error +
-                                           "); the frame is dropped");
-      }
-    }
-    at += length;
-    if (length == HEAD_SIZE || body) _recvQueue.emplace_back(std::move(head), std::move(body));
-  }
+  const std::int32_t used = CutFrames(_recvBuffer.data(), _recvSize, limit, _recvQueue, _name);
+  if (used < 0) return false;
   // One move per read, not one per frame.
-  if (at > 0) {
-    _recvSize -= at;
-    if (_recvSize > 0) std::memmove(_recvBuffer.data(), _recvBuffer.data() + at, static_cast<std::size_t>(_recvSize));
-  }
+  _recvSize -= used;
+  if (used > 0 && _recvSize > 0)
+    std::memmove(_recvBuffer.data(), _recvBuffer.data() + used, static_cast<std::size_t>(_recvSize));
   return true;
 }
 
