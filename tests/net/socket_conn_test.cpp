@@ -81,33 +81,30 @@ TEST_F(SocketConnTest, ARefusedOpenLogsAndDisconnectsAtTheNextPoll) {
   EXPECT_TRUE(log.Has(LogLevel::Error, "refused (127.0.0.1:" + std::to_string(port) + ")"));
 }
 
+// An open that hangs is closed once its time-out has passed on the frame clock, also when the
+// open's own thread gave up earlier with "would block" (the second case: its wall-time limit
+// of 0.3 s passes while the frame clock stays short of it).
 TEST_F(SocketConnTest, AnOpenThatHangsIsClosedAfterItsTimeOut) {
-  TcpListener server(0);
-  ASSERT_TRUE(server.FillQueue());
-  conn.Connect("127.0.0.1", server.port(), 5);
-  // 4.9 virtual seconds: still waiting.
-  for (int i = 0; i < 49; ++i) engine::PlayerLoop::Tick(0.1);
-  EXPECT_EQ(conn.State(), ESocketState::Connecting);
-  EXPECT_TRUE(handler.events.empty());
-  engine::PlayerLoop::Tick(0.2);
-  EXPECT_EQ(conn.State(), ESocketState::Disconnected);
-  EXPECT_TRUE(EventsAre({"disconnect"}));
-}
-
-TEST_F(SocketConnTest, AnOpenStillBlockingWhenItsThreadGivesUpEndsWithTheTimeOut) {
-  TcpListener server(0);
-  ASSERT_TRUE(server.FillQueue());
-  conn.Connect("127.0.0.1", server.port(), 0.3f);
-  // The open's thread reports "would block" after 0.3 s of wall time; virtual time stays short.
-  for (int i = 0; i < 60; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    engine::PlayerLoop::Tick(0.001);
+  struct Case {
+    float timeout;
+    int frames;        // frames run before the time-out, together 0.98 of it
+    int wallMsPerFrame;
+  };
+  for (Case c : {Case{5, 49, 0}, Case{0.3f, 60, 10}}) {
+    handler.events.clear();
+    TcpListener server(0);
+    ASSERT_TRUE(server.FillQueue());
+    conn.Connect("127.0.0.1", server.port(), c.timeout);
+    for (int i = 0; i < c.frames; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(c.wallMsPerFrame));
+      engine::PlayerLoop::Tick(0.98 * c.timeout / c.frames);
+    }
+    EXPECT_EQ(conn.State(), ESocketState::Connecting) << c.timeout;
+    EXPECT_TRUE(handler.events.empty()) << c.timeout;
+    engine::PlayerLoop::Tick(0.04 * c.timeout);
+    EXPECT_EQ(conn.State(), ESocketState::Disconnected) << c.timeout;
+    EXPECT_TRUE(EventsAre({"disconnect"})) << c.timeout;
   }
-  EXPECT_EQ(conn.State(), ESocketState::Connecting);
-  EXPECT_TRUE(handler.events.empty());
-  engine::PlayerLoop::Tick(0.3);
-  EXPECT_EQ(conn.State(), ESocketState::Disconnected);
-  EXPECT_TRUE(EventsAre({"disconnect"}));
 }
 
 TEST_F(SocketConnTest, AnAbandonedOpenTouchesNothingOfTheNewerConnection) {
