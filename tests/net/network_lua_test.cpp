@@ -20,6 +20,7 @@ class NetworkLua : public script_test::ScriptTest {
     ScriptTest::SetUp();
     BuilderHelper* settings = engine::GameObject::Create("BuilderHelper")->AddComponent<BuilderHelper>();
     settings->strKeyPrefix = kKeyPrefix;
+    settings->rgbIV = kIV;
     Quill::Net::EncryptHelper::key = 0;
   }
   void TearDown() override {
@@ -55,6 +56,53 @@ TEST_F(NetworkLua, RequestsArePairedWithTheirEchoedAnswersByMessageId) {
   EXPECT_EQ(Global("replies[2]"), "2:259:" + std::string(500, 'z')) << "the compressed answer, inflated";
   EXPECT_EQ(Global("replies[3]"), "1002:260:after");
   EXPECT_TRUE(log.Has(engine::LogLevel::Error, "the script stumbled on 258"));
+}
+
+}  // namespace
+}  // namespace net_test
+
+namespace net_test {
+namespace {
+
+TEST_F(NetworkLua, TheCodecAndClientClassesAreReachable) {
+  Run(R"(
+    local p = Quill.Net.Simple.Packet.New(Quill.Net.Simple.NetUserInfo.New(5, 6), 1001, 'abcdefg')
+    head = p.HeadBuffer
+    total = p.TotalSize
+    received = Quill.Net.Simple.Packet.New(head, 'abcdefg').Cmd
+    int16 = Quill.Net.BigEndianHelper.GetBytes(-2):byte(4)
+    twenty = Quill.Net.BigEndianHelper.ToInt32('\0\0\0\20', 0)
+    local bad
+    bad, pastEnd = pcall(Quill.Net.BigEndianHelper.ToInt32, '\0\0\0', 0)
+    local rpc = Quill.Net.Simple.SimpleRPC.New('scripted')
+    rpc:Init('')
+    local ok
+    ok, reconnectError = pcall(function() rpc:Reconnect(false) end)
+    rpcName = rpc.Name
+    connected = rpc.IsConnected
+    local ip
+    ip, family = Quill.Net.IPv6SupportMidleware.GetIPType('127.0.0.1', '80')
+    state = Quill.Net.ESocketState.Disconnected
+    local key = '\1\2\3\4\5\6\7\8'
+    local E = Quill.Net.EncryptHelper
+    des = E.DecryptDES(E.EncryptDES('secret message', key), key)
+    wrongKey = E.DecryptDES(E.EncryptDES('secret message', key), '87654321')
+  )");
+  EXPECT_EQ(Global("des"), "secret message");
+  EXPECT_EQ(Global("wrongKey"), "nil");
+  EXPECT_EQ(Global("#head"), "20");
+  EXPECT_EQ(Global("head:byte(4)"), "27");
+  EXPECT_EQ(Global("head:byte(8)"), "233");
+  EXPECT_EQ(Global("total"), "27");
+  EXPECT_EQ(Global("received"), "1001");
+  EXPECT_EQ(Global("int16"), "254");
+  EXPECT_EQ(Global("twenty"), "20");
+  EXPECT_NE(Global("pastEnd").find("run past an array of 3"), std::string::npos) << Global("pastEnd");
+  EXPECT_NE(Global("reconnectError").find("cannot reconnect, last EndPoint is null"), std::string::npos);
+  EXPECT_EQ(Global("rpcName"), "scripted");
+  EXPECT_EQ(Global("connected"), "false");
+  EXPECT_EQ(Global("family"), "2");
+  EXPECT_EQ(Global("state"), "4");
 }
 
 }  // namespace
