@@ -4,7 +4,7 @@
 // `OnRecievedMsg` once per frame; outgoing messages are framed, coded and batched into one send
 // call as the socket takes them. Pairing answers with requests is the scripts' business.
 //
-// Decisions the design leaves open:
+// How the edges behave:
 // - A frame length outside [20, receive limit] cannot be framed: the error is logged and the
 //   connection closed with OnDisconnectEvent, so it never stalls.
 // - The peer closing its side (a read of end of stream) closes the connection the same way.
