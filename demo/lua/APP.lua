@@ -23,3 +23,6 @@ runner:StartCoroutine(function()
   coroutine.yield(0.25)
   log('[demo] a routine waited a quarter of a second, at frame ' .. engine.Time.frameCount)
 end)
+
+-- The hero ends the demo once this is done too.
+NetDemo = require('netdemo')

@@ -17,7 +17,8 @@ TEST(QuillApi, TheCommittedReferenceIsWhatTheBuildBinds) {
   EXPECT_TRUE(api.output == committed.str()) << "docs/lua-api.md is out of date: run `make api-docs`";
   for (const char* cls : {"## engine.GameObject", "## engine.Vector3", "## Quill.ResourceManager", "## LuaBehaviour",
                           "## Fern.TID", "## APPEnv", "## Initializer", "## BuilderHelper", "## Launcher",
-                          "## MainCamera", "## CameraScaler", "## MaxFPS", "## Version", "## Quill.Version"})
+                          "## MainCamera", "## CameraScaler", "## MaxFPS", "## Version", "## Quill.Version",
+                          "## Network", "## Quill.Net.Simple.Packet", "## Quill.Net.Simple.SimpleRPC", "## ProtoHelper"})
     EXPECT_NE(api.output.find(cls), std::string::npos) << cls;
 }
 

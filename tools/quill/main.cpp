@@ -10,7 +10,8 @@ void Usage() {
       "usage: quill run PACKAGE [--persistent DIR] [--data DIR] [--cache DIR] [--headless]\n"
       "                 [--frames N] [--fps N] [--screen WxH] [--unthrottled]\n"
       "       quill pack SRC OUT [--prefix TEXT] [--head TEXT]\n"
-      "       quill api      (the scripts' API reference, markdown)\n",
+      "       quill api      (the scripts' API reference, markdown)\n"
+      "       quill serve --game-port P [--key-seed N] [--key-prefix TEXT]\n",
       stderr);
 }
 
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
   if (command == "run") return RunCommand(args);
   if (command == "pack") return PackCommand(args);
   if (command == "api") return ApiCommand(args);
+  if (command == "serve") return ServeCommand(args);
   std::fprintf(stderr, "quill: unknown command '%s'\n", command.c_str());
   Usage();
   return 2;
