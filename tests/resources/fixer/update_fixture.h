@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/io/fern_io_sync.h"
 #include "core/io/fern_md5.h"
 #include "core/settings/builder_helper.h"
 #include "engine/app/application.h"
