@@ -7,4 +7,5 @@ void BindCoreClasses(engine::ScriptHost& host) {
   BindFernIOSync(host);
   BindStreamingAssets(host);
   BindVersions(host);
+  BindCrc32Helper(host);
 }

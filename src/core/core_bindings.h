@@ -8,5 +8,6 @@ void BindFernPath(engine::ScriptHost& host);       // FernPath
 void BindFernIOSync(engine::ScriptHost& host);     // FernIOSync
 void BindStreamingAssets(engine::ScriptHost& host);  // STREAMINGASSETS
 void BindVersions(engine::ScriptHost& host);       // Version, GameUtility (comparisons)
+void BindCrc32Helper(engine::ScriptHost& host);    // Crc32Helper
 
 void BindCoreClasses(engine::ScriptHost& host);

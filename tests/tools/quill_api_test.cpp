@@ -15,7 +15,9 @@ TEST(QuillApi, TheCommittedReferenceIsWhatTheBuildBinds) {
   std::stringstream committed;
   committed << in.rdbuf();
   EXPECT_TRUE(api.output == committed.str()) << "docs/lua-api.md is out of date: run `make api-docs`";
-  for (const char* cls : {"## engine.GameObject", "## Quill.ResourceManager", "## LuaBehaviour", "## Fern.TID", "## APPEnv"})
+  for (const char* cls : {"## engine.GameObject", "## Quill.ResourceManager", "## LuaBehaviour", "## Fern.TID", "## APPEnv",
+                          "## SRCFixer", "## SRCFixerExt", "## WebDownloader", "## WWW2Files", "## WWW2FilesEx", "## ZERO",
+                          "## Crc32Helper", "## SRCRevision.Item", "## SRCMain", "## SRCEnv"})
     EXPECT_NE(api.output.find(cls), std::string::npos) << cls;
 }
 

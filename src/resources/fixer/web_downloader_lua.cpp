@@ -1,0 +1,28 @@
+// WebDownloader as scripts see it: a run's worker, read through SRCFixer.downloaders or
+// SRCFixerExt.downloaders; nil once the run has dropped it.
+#include "engine/lua/bind.h"
+#include "resources/fixer/web_downloader.h"
+#include "resources/resources_bindings.h"
+
+std::vector<WebDownloader*> WorkersOf(const std::vector<std::unique_ptr<WebDownloader>>& list) {
+  std::vector<WebDownloader*> out;
+  for (const auto& worker : list) out.push_back(worker.get());
+  return out;
+}
+
+void BindWebDownloader(engine::ScriptHost& host) {
+  using W = WebDownloader;
+  engine::lua::ClassBuilder<W>(host, "WebDownloader", engine::lua::Base<engine::Object>())
+      .Property("url", [](const W& w) { return w.url; })
+      .Property("savePath", [](const W& w) { return w.savePath; })
+      .Property("size", [](const W& w) { return w.size; })
+      .Property("crc", [](const W& w) { return w.crc; })
+      .Property("item", [](const W& w) { return w.item; })
+      .Property("times", [](const W& w) { return w.times; })
+      .Property("stopTime", [](const W& w) { return w.stopTime; })
+      .Property("downloadedSize", [](const W& w) { return w.downloadedSize; })
+      .Method("Request", &W::Request)
+      .Method("TryAgain", &W::TryAgain)
+      .Method("CanTryAgain", &W::CanTryAgain)
+      .Method("Clear", &W::Clear);
+}
