@@ -10,24 +10,13 @@
 #include "engine/log/log.h"
 #include "resources/fixer/revision_download.h"
 #include "resources/fixer/src_fixer.h"
+#include "resources/fixer/stored_plan.h"
 #include "resources/registry/src.h"
 #include "update/manifest/game_utility.h"
 
 namespace {
 
 std::string LocalFile(const std::string& name) { return fmt::format("{0}/{1}", SRC::Local.folder, name); }
-
-// The stored plan, or nothing; an unreadable one is deleted.
-std::optional<SRCRevision> LoadPlan() {
-  const std::string file = LocalFile(DEFINE::EXTREVISION);
-  try {
-    return SRCRevision::FromText(FernIOSync::Read(file));
-  } catch (const std::exception& e) {
-    engine::Debug::LogError(fmt::format("SRCFixerExt: {} is unreadable and is planned again: {}", file, e.what()));
-    FernIOSync::Delete(file);
-    return std::nullopt;
-  }
-}
 
 // The base revision still has files to fetch: the version they belong to is not on disk yet.
 bool BaseRevisionPending() { return SRCFixer::Revision && !SRCFixer::Revision->AllDownloadOver(); }
@@ -36,7 +25,7 @@ bool BaseRevisionPending() { return SRCFixer::Revision && !SRCFixer::Revision->A
 
 void SRCFixerExt::CheckExtStatus(const SRCMain& Patch) {
   downloadErrorHappen = false;
-  ExtRevision = LoadPlan();
+  ExtRevision = Quill::LoadStoredPlan(LocalFile(DEFINE::EXTREVISION), "SRCFixerExt");
   if (!ExtRevision) {
     ExtRevision = GameUtility::MakeRevision(Patch, true);
   } else if (GameUtility::Compare(ExtRevision->version, Patch.version) == CompareValue::greater) {

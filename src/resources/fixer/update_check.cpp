@@ -14,6 +14,7 @@
 #include "resources/download/www2_files.h"
 #include "resources/fixer/src_fixer.h"
 #include "resources/fixer/src_fixer_ext.h"
+#include "resources/fixer/stored_plan.h"
 #include "resources/registry/src.h"
 #include "update/manifest/game_utility.h"
 
@@ -157,21 +158,10 @@ struct UpdateCheck : std::enable_shared_from_this<UpdateCheck> {
     });
   }
 
-  static std::optional<SRCRevision> LoadPlan() {
-    const std::string file = LocalFile(DEFINE::REVISION);
-    try {
-      return SRCRevision::FromText(FernIOSync::Read(file));
-    } catch (const std::exception& e) {
-      engine::Debug::LogError(fmt::format("SRCFixer: {} is unreadable and is planned again: {}", file, e.what()));
-      FernIOSync::Delete(file);
-      return std::nullopt;
-    }
-  }
-
   void Plan() {
     const SRCMain& local = *SRC::Local.src;
     SRCMain patch = GameUtility::MakeDifference(local, *SRCFixer::Remote->src, SRCFixer::extraPackageDownloadedOver);
-    SRCFixer::Revision = LoadPlan();
+    SRCFixer::Revision = Quill::LoadStoredPlan(LocalFile(DEFINE::REVISION), "SRCFixer");
     SRCFixerExt::CheckExtStatus(patch);
     if (SRCFixer::Revision) {
       if (GameUtility::Compare(SRCFixer::Revision->version, patch.version) != CompareValue::greater) {

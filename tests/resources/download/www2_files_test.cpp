@@ -29,13 +29,7 @@ class WWW2FilesTest : public quill::test::WorldTest {
     engine::Application::SetFolders(persistent.str(), persistent.str(), persistent.str() + "/cache", persistent.str());
     SRCFixer::SetURL(server.url("/res"));
   }
-  bool Await(const std::function<bool()>& done) {
-    for (int i = 0; i < 5000 && !done(); ++i) {
-      engine::PlayerLoop::Tick(1.0 / 60);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-  }
+  static bool Await(const std::function<bool()>& done) { return AwaitReal(done, 10); }
 };
 
 TEST_F(WWW2FilesTest, TextRequestsAnswerThroughTheHandlersSetWhenTheyEnd) {

@@ -151,15 +151,8 @@ class UpdateTest : public quill::test::WorldTest {
     SRC::Local.version = Version(version);
   }
 
-  // Frames of `dt` virtual seconds, a millisecond apart in real time so the loopback transfers
-  // move, until `done` holds or `seconds` of real time have passed; true when it held.
   static bool Await(const std::function<bool()>& done, double seconds = 20, double dt = 0.05) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done() && std::chrono::steady_clock::now() < end) {
-      engine::PlayerLoop::Tick(dt);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
+    return AwaitReal(done, seconds, dt);
   }
 
   Outcome Check(bool withFail = true, double seconds = 20) {
