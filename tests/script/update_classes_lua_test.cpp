@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "core/io/fern_io_sync.h"
 #include "engine/app/application.h"
 #include "resources/fixer/src_fixer.h"
 #include "resources/fixer/src_fixer_ext.h"
@@ -86,6 +87,34 @@ TEST_F(UpdateClassesLua, AScriptChecksRevisesAndReadsTheProgress) {
   EXPECT_EQ(Global("#SRCFixer.downloaders"), "0");
   EXPECT_EQ(Global("FernIOSync.Read(FernPath.Src .. '/version.txt')"), "1.0.0.2");
   EXPECT_EQ(Global("SRCFixerExt.NeedDownloadingInPlay()"), "false");
+}
+
+TEST_F(UpdateClassesLua, AScriptPlansAndPausesTheExtraPackage) {
+  Run(R"(
+    local patch = SRCMain.New()
+    local extras = {}
+    for i = 1, 3 do
+      local e = SRCEntry.New()
+      e.RelativeName = 'resources/x' .. i
+      e.Size = 100 * i
+      extras[i] = e
+    end
+    patch.extras = extras
+    SRCFixerExt.CheckExtStatus(patch)
+    need = SRCFixerExt.NeedDownloadingInPlay()
+    size = SRCFixerExt.Size
+    items = #SRCFixerExt.ExtRevision.entries
+    paused = SRCFixerExt.IsPause
+    SRCFixerExt.SetPause(true)
+  )");
+  EXPECT_EQ(Global("need"), "true");
+  EXPECT_EQ(Global("size"), "600");
+  EXPECT_EQ(Global("items"), "3");
+  EXPECT_EQ(Global("paused"), "true");
+  EXPECT_EQ(Global("SRCFixerExt.GetCurOffset()"), "0");
+  auto saved = SRCRevision::FromText(FernIOSync::Read(SRC::Local.folder + "/extrevision.json"));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->entries.size(), 3u);
 }
 
 TEST_F(UpdateClassesLua, TheThreeChecksumFormsHaveShapesOfTheirOwn) {
