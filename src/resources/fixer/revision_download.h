@@ -7,7 +7,7 @@
 //
 // A controller C has the run's static state under the names both use (downloaders,
 // needDownLoadList, _max, _downloadedOffset, downloadingSize, allSize, downloadErrorHappen,
-// SavePerCount), its plan (Plan()), SaveRevision(), EndRun(), and two switches:
+// SavePerCount, _saver), its plan (Plan()), SaveRevision(), EndRun(), and two switches:
 // kCountsInFlight (bytes of unfinished requests count as progress) and kClearsErrorAtStart.
 #include <exception>
 #include <string>
@@ -45,6 +45,7 @@ struct RevisionDownload {
       co_await engine::NextFrame{};
     }
     C::SaveRevision();
+    C::_saver.Flush();  // the end step's writes follow the last plan save
     C::EndRun();
   }
 

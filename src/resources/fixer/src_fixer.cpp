@@ -34,14 +34,17 @@ void SRCFixer::Revise() {
   _run = COROUTINE::Active(RevisionDownload<SRCFixer>::Run());
 }
 
-void SRCFixer::Repair() { FernIOSync::Delete(LocalFile(DEFINE::REVISION)); }
+void SRCFixer::Repair() {
+  _saver.Flush();
+  FernIOSync::Delete(LocalFile(DEFINE::REVISION));
+}
 
 void SRCFixer::DealItem(WebDownloader* _downloader, bool downloaded, bool finish, const std::string& versionCode, int i) {
   RevisionDownload<SRCFixer>::DealItem(_downloader, downloaded, finish, versionCode, i);
 }
 
 void SRCFixer::SaveRevision() {
-  if (Revision) FernIOSync::Write(LocalFile(DEFINE::REVISION), Revision->ToText());
+  if (Revision) _saver.Save(LocalFile(DEFINE::REVISION), Revision->ToText());
 }
 
 void SRCFixer::EndRun() {
@@ -76,6 +79,7 @@ void SRCFixer::SaveSrc() {
     SRC::Local.src = *Remote->src;
   }
   FernDebug::Log(" ---------------------------- 移除任务配置 ---------------------------- ");
+  _saver.Flush();
   FernIOSync::Delete(LocalFile(DEFINE::REVISION));
   // The plan is done; a later Revise without a new check has nothing to do.
   Revision.reset();

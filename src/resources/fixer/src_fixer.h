@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/loop/routine.h"
+#include "resources/fixer/plan_saver.h"
 #include "resources/fixer/web_downloader.h"
 #include "update/manifest/src_env.h"
 #include "update/manifest/src_revision.h"
@@ -72,6 +73,7 @@ class SRCFixer {
   static void EndRun();
   // Makes the remote manifest and version the local ones and drops the plan.
   static void SaveSrc();
+  // Queues the plan's text for "revision.json" (plan_saver.h).
   static void SaveRevision();
   static std::string LocalFile(const std::string& name);
 
@@ -81,4 +83,5 @@ class SRCFixer {
   static inline std::int32_t _downloadedOffset = 0;
   static inline std::int32_t _size = 0;
   static inline engine::RoutineHandle _run;
+  static inline PlanSaver _saver;
 };

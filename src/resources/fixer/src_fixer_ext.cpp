@@ -25,6 +25,7 @@ bool BaseRevisionPending() { return SRCFixer::Revision && !SRCFixer::Revision->A
 
 void SRCFixerExt::CheckExtStatus(const SRCMain& Patch) {
   downloadErrorHappen = false;
+  _saver.Flush();
   ExtRevision = Quill::LoadStoredPlan(LocalFile(DEFINE::EXTREVISION), "SRCFixerExt");
   if (!ExtRevision) {
     ExtRevision = GameUtility::MakeRevision(Patch, true);
@@ -49,6 +50,7 @@ void SRCFixerExt::SetPause(bool value) {
     return;
   }
   SaveRevision();
+  _saver.Flush();
   needDownLoadList.clear();
   downloaders.clear();
 }
@@ -70,13 +72,14 @@ void SRCFixerExt::DealItem(WebDownloader* _downloader, bool downloaded, bool fin
 }
 
 void SRCFixerExt::SaveRevision() {
-  if (ExtRevision) FernIOSync::Write(LocalFile(DEFINE::EXTREVISION), ExtRevision->ToText());
+  if (ExtRevision) _saver.Save(LocalFile(DEFINE::EXTREVISION), ExtRevision->ToText());
 }
 
 void SRCFixerExt::EndRun() {
   if (pause) return;
   SaveSrc(!downloadErrorHappen);
   FernIOSync::Write(LocalFile(DEFINE::EXTRAFINISHMARK), std::string_view("ext_downloaded"));
+  _saver.Flush();
   FernIOSync::Delete(LocalFile(DEFINE::EXTREVISION));
   // From now on the extras count as base files; a base completion must not wait for them.
   ExtRevision.reset();

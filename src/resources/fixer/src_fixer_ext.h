@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/loop/routine.h"
+#include "resources/fixer/plan_saver.h"
 #include "resources/fixer/web_downloader.h"
 #include "update/manifest/src_main.h"
 #include "update/manifest/src_revision.h"
@@ -54,6 +55,7 @@ class SRCFixerExt {
   static SRCRevision& Plan() { return *ExtRevision; }
   static void EndRun();
   static void SaveSrc(bool copyVersionNum);
+  // Queues the plan's text for "extrevision.json" (plan_saver.h).
   static void SaveRevision();
 
   static inline std::int32_t _max = 0;
@@ -61,4 +63,5 @@ class SRCFixerExt {
   static inline std::int32_t _size = 0;
   static inline bool pause = true;
   static inline engine::RoutineHandle _run;
+  static inline PlanSaver _saver;
 };

@@ -161,6 +161,7 @@ struct UpdateCheck : std::enable_shared_from_this<UpdateCheck> {
   void Plan() {
     const SRCMain& local = *SRC::Local.src;
     SRCMain patch = GameUtility::MakeDifference(local, *SRCFixer::Remote->src, SRCFixer::extraPackageDownloadedOver);
+    SRCFixer::_saver.Flush();
     SRCFixer::Revision = Quill::LoadStoredPlan(LocalFile(DEFINE::REVISION), "SRCFixer");
     SRCFixerExt::CheckExtStatus(patch);
     if (SRCFixer::Revision) {
