@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -35,7 +34,6 @@ using quill::test::RunProcess;
 class HotUpdate : public quill::test::WorldTest {
  protected:
   quill::test::TempDir work;
-  std::string contentBytes;  // bytes the revision should fetch
 
   void SetUp() override {
     WorldTest::SetUp();
