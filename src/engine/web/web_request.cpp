@@ -178,6 +178,10 @@ void WebRequest::StartTransfer() {
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &WebRequest::OnHeader);
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+  // curl reads a transfer's socket up to a hundred buffers per poll: small buffers bound what one
+  // frame copies (about 400 KB a transfer), so fast loopback transfers do not stretch frames; at
+  // 60 frames a second that still allows some 24 MB/s a transfer.
+  curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 4096L);
 
   bool listed = true;
   bool hasContentType = false;
