@@ -18,7 +18,9 @@ TEST(QuillApi, TheCommittedReferenceIsWhatTheBuildBinds) {
   for (const char* cls : {"## engine.GameObject", "## engine.Vector3", "## Quill.ResourceManager", "## LuaBehaviour",
                           "## Fern.TID", "## APPEnv", "## Initializer", "## BuilderHelper", "## Launcher",
                           "## MainCamera", "## CameraScaler", "## MaxFPS", "## Version", "## Quill.Version",
-                          "## Network", "## Quill.Net.Simple.Packet", "## Quill.Net.Simple.SimpleRPC", "## ProtoHelper"})
+                          "## Network", "## Quill.Net.Simple.Packet", "## Quill.Net.Simple.SimpleRPC", "## ProtoHelper",
+                          "## SRCFixer", "## SRCFixerExt", "## WebDownloader", "## WWW2Files", "## WWW2FilesEx",
+                          "## ZERO", "## Crc32Helper", "## SRCRevision.Item", "## SRCMain", "## SRCEnv"})
     EXPECT_NE(api.output.find(cls), std::string::npos) << cls;
 }
 

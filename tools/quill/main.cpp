@@ -9,9 +9,10 @@ void Usage() {
   std::fputs(
       "usage: quill run PACKAGE [--persistent DIR] [--data DIR] [--cache DIR] [--headless]\n"
       "                 [--frames N] [--fps N] [--screen WxH] [--unthrottled]\n"
-      "       quill pack SRC OUT [--prefix TEXT] [--head TEXT]\n"
-      "       quill api      (the scripts' API reference, markdown)\n"
-      "       quill serve --game-port P [--key-seed N] [--key-prefix TEXT]\n",
+      "       quill pack SRC OUT [--prefix TEXT] [--head TEXT] [--since OLD_CONTENT]\n"
+      "       quill serve --content DIR [--port P]\n"
+      "       quill serve --game-port P [--key-seed N] [--key-prefix TEXT]\n"
+      "       quill api      (the scripts' API reference, markdown)\n",
       stderr);
 }
 

@@ -1,4 +1,4 @@
-#include "serve_game.h"
+#include "serve_modes.h"
 
 #include <pthread.h>
 
