@@ -106,12 +106,17 @@ TEST_F(SimpleRPCTest, ACompressedFrameIsDeliveredInflatedWithItsPlainCommand) {
 }
 
 TEST_F(SimpleRPCTest, ABodyThatDoesNotInflateIsDroppedWithAnErrorAndTheNextFrameArrives) {
+  // Not a zlib stream at all, and a small stream that would inflate to 64 MB.
+  const std::string bomb = Compress(std::string(std::size_t{64} << 20, '\0'));
+  ASSERT_LT(bomb.size(), 65536u - 20u);
   Open();
   engine::LogCapture log;
-  ASSERT_TRUE(peer->Send(WireFrame(100000005, "not zlib") + WireFrame(6, "ok")));
+  ASSERT_TRUE(peer->Send(WireFrame(100000005, "not zlib") + WireFrame(100000007, bomb) + WireFrame(6, "ok")));
   ASSERT_TRUE(Receives(1));
+  EXPECT_EQ(received.size(), 1u);
   EXPECT_EQ(received[0].cmd, 6);
   EXPECT_TRUE(log.Has(LogLevel::Error, "the compressed body of command 5 does not inflate"));
+  EXPECT_TRUE(log.Has(LogLevel::Error, "the compressed body of command 7 does not inflate (the zlib stream inflates to more than"));
   EXPECT_TRUE(rpc->IsConnected());
 }
 

@@ -37,7 +37,7 @@ std::int32_t CutFrames(const std::uint8_t* data, std::int32_t size, std::int32_t
       if (cmd >= Packet::COMPRESS_MARK) {
         BigEndianHelper::WriteInt32(cmd - Packet::COMPRESS_MARK, head.data() + 4);
         std::string error;
-        body = InflateZlib(*body, error);
+        body = InflateZlib(*body, error, MAX_INFLATED_BODY);
         if (!body)
           engine::Debug::LogError("SimpleRPC " + owner + ": the compressed body of command " +
                                   std::to_string(cmd - Packet::COMPRESS_MARK) + " does not inflate (" + error +
