@@ -28,6 +28,16 @@ void Image::SetNativeSize() {
   rt->SetSizeDelta(s->rect().size());
 }
 
+// Saved types and fill methods outside these read as wrong values.
+template <>
+struct EnumRange<Image::Type> {
+  static constexpr Image::Type first = Image::Type::Simple, last = Image::Type::Filled;
+};
+template <>
+struct EnumRange<Image::FillMethod> {
+  static constexpr Image::FillMethod first = Image::FillMethod::Horizontal, last = Image::FillMethod::Radial360;
+};
+
 void Image::Transfer(Fields& f) {
   Graphic::Transfer(f);
   f.Field("sprite", sprite_);
