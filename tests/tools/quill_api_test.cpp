@@ -20,7 +20,10 @@ TEST(QuillApi, TheCommittedReferenceIsWhatTheBuildBinds) {
                           "## MainCamera", "## CameraScaler", "## MaxFPS", "## Version", "## Quill.Version",
                           "## Network", "## Quill.Net.Simple.Packet", "## Quill.Net.Simple.SimpleRPC", "## ProtoHelper",
                           "## SRCFixer", "## SRCFixerExt", "## WebDownloader", "## WWW2Files", "## WWW2FilesEx",
-                          "## ZERO", "## Crc32Helper", "## SRCRevision.Item", "## SRCMain", "## SRCEnv"})
+                          "## ZERO", "## Crc32Helper", "## SRCRevision.Item", "## SRCMain", "## SRCEnv",
+                          "## Quill.PrefabManager", "## FernScenes", "## DELETE.FernScenes", "## Quill.LoadingProgress",
+                          "## Quill.SceneLoader", "## Quill.WaitForResourceLoad", "## LoopScrollPrefabSource",
+                          "## LoopScrollRect"})
     EXPECT_NE(api.output.find(cls), std::string::npos) << cls;
 }
 
