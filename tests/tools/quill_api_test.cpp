@@ -23,7 +23,9 @@ TEST(QuillApi, TheCommittedReferenceIsWhatTheBuildBinds) {
                           "## ZERO", "## Crc32Helper", "## SRCRevision.Item", "## SRCMain", "## SRCEnv",
                           "## Quill.PrefabManager", "## FernScenes", "## DELETE.FernScenes", "## Quill.LoadingProgress",
                           "## Quill.SceneLoader", "## Quill.WaitForResourceLoad", "## LoopScrollPrefabSource",
-                          "## LoopScrollRect"})
+                          "## LoopScrollRect", "## USMAsset", "## BinaryAsset", "## ACBAsset", "## ACFAsset",
+                          "## AWBAsset", "## LuaAsset", "## PKG", "## VideoHandler", "## VideoCaches",
+                          "## engine.MovieController"})
     EXPECT_NE(api.output.find(cls), std::string::npos) << cls;
 }
 
