@@ -80,9 +80,10 @@ void VideoCaches::DownLoad(const std::string& urlPath, const std::string& name, 
   std::string file = Folder() + "/" + name;
   WWW2FilesEx::Ins()->StartDownLoadBinary(
       urlPath + "/" + name,
-      [file, onSuccess = std::move(onSuccess)](Bytes bytes) {
-        FernIOSync::Write(file, bytes);
-        if (onSuccess) onSuccess();
+      [file, onSuccess = std::move(onSuccess), onFail](Bytes bytes) {
+        // A movie that could not be written is not there to play.
+        const auto& done = FernIOSync::Write(file, bytes) ? onSuccess : onFail;
+        if (done) done();
       },
       [onFail](std::string) {
         if (onFail) onFail();
