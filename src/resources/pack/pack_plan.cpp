@@ -14,6 +14,7 @@
 #include "engine/doc/instantiate.h"
 #include "engine/doc/object_document.h"
 #include "resources/loader/resource_manager.h"
+#include "resources/records/data_record.h"
 
 namespace fs = std::filesystem;
 
@@ -70,7 +71,7 @@ std::optional<Stored> Record(const std::string& tag, std::vector<engine::RecordA
 }
 
 // Records of the middleware and binary data: the bytes and their count.
-std::optional<Stored> DataRecord(const std::string& tag, std::vector<std::uint8_t> bytes, bool numFirst,
+std::optional<Stored> CountedBytes(const std::string& tag, std::vector<std::uint8_t> bytes, bool numFirst,
                                  std::string& error) {
   if (bytes.size() > 0x7fffffffu) {
     error = "larger than 2 GiB";
@@ -101,11 +102,11 @@ std::optional<Stored> StoreAsset(const std::string& extension, std::vector<std::
     }
     return Stored{std::string(engine::ObjectTemplate::kTypeTag), std::move(bytes)};
   }
-  if (extension == ".usm") return DataRecord("USMAsset", std::move(bytes), true, error);
-  if (extension == ".acb") return DataRecord("ACBAsset", std::move(bytes), false, error);
-  if (extension == ".acf") return DataRecord("ACFAsset", std::move(bytes), false, error);
-  if (extension == ".awb") return DataRecord("AWBAsset", std::move(bytes), false, error);
-  if (extension == ".bytes") return DataRecord("BinaryAsset", std::move(bytes), false, error);
+  if (extension == ".usm") return CountedBytes(USMAsset::kTypeTag, std::move(bytes), true, error);
+  if (extension == ".acb") return CountedBytes(ACBAsset::kTypeTag, std::move(bytes), false, error);
+  if (extension == ".acf") return CountedBytes(ACFAsset::kTypeTag, std::move(bytes), false, error);
+  if (extension == ".awb") return CountedBytes(AWBAsset::kTypeTag, std::move(bytes), false, error);
+  if (extension == ".bytes") return CountedBytes(BinaryAsset::kTypeTag, std::move(bytes), false, error);
   return Stored{std::string(engine::TextAsset::kTypeTag), std::move(bytes)};
 }
 
