@@ -13,6 +13,7 @@
 #include "engine/asset/text_asset.h"
 #include "engine/doc/instantiate.h"
 #include "engine/doc/object_document.h"
+#include "engine/doc/scene_asset.h"
 #include "resources/loader/resource_manager.h"
 #include "resources/records/data_record.h"
 
@@ -88,6 +89,15 @@ bool IsObjectDocument(const std::vector<std::uint8_t>& bytes) {
   return doc.is_object() && doc.value("format", "") == engine::ObjectDocument::kFormat;
 }
 
+// Templates and scenes: object documents, refused when they are anything else.
+std::optional<Stored> Document(const std::string& tag, std::vector<std::uint8_t> bytes, std::string& error) {
+  if (!IsObjectDocument(bytes)) {
+    error = "not an object document (\"format\": \"quill-objects\")";
+    return std::nullopt;
+  }
+  return Stored{tag, std::move(bytes)};
+}
+
 bool IsPicture(const std::string& extension) {
   return extension == ".png" || extension == ".jpg" || extension == ".jpeg";
 }
@@ -95,13 +105,9 @@ bool IsPicture(const std::string& extension) {
 // How a file of assets/ is stored, by its extension (and, for JSON, its content).
 std::optional<Stored> StoreAsset(const std::string& extension, std::vector<std::uint8_t> bytes, std::string& error) {
   if (IsPicture(extension)) return Stored{"Texture2D", std::move(bytes)};
-  if (extension == ".prefab" || (extension == ".json" && IsObjectDocument(bytes))) {
-    if (!IsObjectDocument(bytes)) {
-      error = "not an object document (\"format\": \"quill-objects\")";
-      return std::nullopt;
-    }
-    return Stored{std::string(engine::ObjectTemplate::kTypeTag), std::move(bytes)};
-  }
+  if (extension == ".prefab" || (extension == ".json" && IsObjectDocument(bytes)))
+    return Document(engine::ObjectTemplate::kTypeTag, std::move(bytes), error);
+  if (extension == ".scene") return Document(engine::SceneAsset::kTypeTag, std::move(bytes), error);
   if (extension == ".usm") return CountedBytes(USMAsset::kTypeTag, std::move(bytes), true, error);
   if (extension == ".acb") return CountedBytes(ACBAsset::kTypeTag, std::move(bytes), false, error);
   if (extension == ".acf") return CountedBytes(ACFAsset::kTypeTag, std::move(bytes), false, error);
