@@ -3,20 +3,22 @@
 #include "engine/app/application.h"
 #include "engine/log/log.h"
 #include "engine/loop/time.h"
+#include "engine/object/ref.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_unload.h"
 
 namespace DELETE {
-namespace {
 
-// Runs the stored callback once and forgets it, whatever the callback does meanwhile.
-void RunOnce(std::function<void()>& slot) {
-  std::function<void()> callback = std::move(slot);
-  slot = nullptr;
-  if (callback) callback();
+void FernScenes::CallOnCompletion(engine::AsyncOperation& operation, std::function<void()> FernScenes::*slot) {
+  // The operation may complete after this component is gone.
+  operation.OnCompleted([self = engine::Ref<FernScenes>(this), slot](engine::AsyncOperation&) {
+    if (!self) return;
+    // Run once and forgotten, whatever the callback does meanwhile.
+    std::function<void()> callback = std::move(self.get()->*slot);
+    self.get()->*slot = nullptr;
+    if (callback) callback();
+  });
 }
-
-}  // namespace
 
 void FernScenes::Load(const std::string& name) { engine::SceneManager::LoadScene(name, engine::LoadSceneMode::Single); }
 
@@ -71,7 +73,7 @@ engine::Routine FernScenes::LoadRoutine(std::string name, bool additive, std::fu
   if (!operation) co_return;
   CurrentAsync = operation;
   co_await HoldBack(operation);
-  operation->OnCompleted([this](engine::AsyncOperation&) { RunOnce(loadCallback_); });
+  CallOnCompletion(*operation, &FernScenes::loadCallback_);
   loadCallback_ = std::move(onComplete);
   operation->allowSceneActivation = true;
   engine::Debug::Log("加载流程结束");
@@ -84,7 +86,7 @@ engine::Routine FernScenes::UnloadRoutine(std::string name, std::function<void()
   if (!operation) co_return;
   CurrentAsync = operation;
   co_await HoldBack(operation);
-  operation->OnCompleted([this](engine::AsyncOperation&) { RunOnce(unloadCallback_); });
+  CallOnCompletion(*operation, &FernScenes::unloadCallback_);
   operation->allowSceneActivation = true;
 }
 

@@ -32,6 +32,8 @@ class FernScenes : public Quill::SceneSingleton<FernScenes> {
   engine::Routine UnloadRoutine(std::string name, std::function<void()> onComplete);
   // Waits until the operation holds at 0.9 and `defaultDelay` seconds have passed.
   engine::Routine HoldBack(std::shared_ptr<engine::AsyncOperation> operation);
+  // Calls and forgets the callback in `slot` when the operation completes.
+  void CallOnCompletion(engine::AsyncOperation& operation, std::function<void()> FernScenes::*slot);
   // The callbacks of the last load and the last unload, cleared once they ran.
   std::function<void()> loadCallback_;
   std::function<void()> unloadCallback_;
