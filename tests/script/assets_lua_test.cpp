@@ -28,6 +28,10 @@ class AssetsLua : public ScriptTest {
     ASSERT_TRUE(intro.Add("Assets/ABResources/Videos/intro", "USMAsset", *movie));
     ASSERT_TRUE(intro.Write(SRC::BundlePath(SRC::Source, "assets_abresources_videos_intro")));
     VideoCaches::caches.clear();
+    engine::SceneManager::SetSceneSource([](const std::string& name) -> engine::SceneManager::SceneBuilder {
+      if (name != "next") return {};
+      return [](engine::Scene&) { return true; };
+    });
   }
   void TearDown() override {
     VideoCaches::caches.clear();
@@ -58,6 +62,9 @@ TEST_F(AssetsLua, TemplatesListsScenesAndMoviesAreReachable) {
     local loader = Quill.SceneLoader.New()
     loader.Progress = 1
     progress = string.format('%.2f', loader.Progress)
+    local op = engine.SceneManager.LoadSceneAsync('next')
+    loader:SetAsyncOperation(op)
+    loaderDone = loader.IsDone
 
     local usm = Quill.ResourceManager.LoadUSM('Videos/intro')
     num = usm.num
@@ -77,6 +84,7 @@ TEST_F(AssetsLua, TemplatesListsScenesAndMoviesAreReachable) {
   EXPECT_EQ(Global("again"), "true");
   EXPECT_EQ(Global("current"), "battle");
   EXPECT_EQ(Global("progress"), "0.70");
+  EXPECT_EQ(Global("loaderDone"), "false");
   EXPECT_EQ(Global("num"), "3");
   EXPECT_EQ(Global("datas"), "movx");
   EXPECT_EQ(Global("cached"), "true");

@@ -1,5 +1,6 @@
 // Quill.LoadingProgress, Quill.SceneLoader and Quill.WaitForResourceLoad as scripts see them.
 #include "engine/lua/bind.h"
+#include "engine/scene/operation_value.h"
 #include "resources/progress/loading_progress.h"
 #include "resources/progress/wait_for_resource_load.h"
 
@@ -21,6 +22,7 @@ const engine::lua::Registration<SceneLoader> sceneLoader("Quill.SceneLoader", []
   cls.Constructor<>()
       .Property("Progress", [](const SceneLoader& p) { return p.Progress(); },
                 [](SceneLoader& p, float value) { p.SetProgress(value); })
+      .Method("SetAsyncOperation", [](SceneLoader& p, const engine::lua::Operation& operation) { p.SetAsyncOperation(operation.op); })
       .Property("IsDone", &SceneLoader::IsDone);
 });
 
