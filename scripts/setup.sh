@@ -8,7 +8,7 @@ PACKAGES=(
   libutfcpp-dev libpcre2-dev libzxing-dev libzip-dev libpugixml-dev
   libstb-dev libfreetype-dev fonts-dejavu-core libsdl2-dev libcpp-httplib-dev
   libprotobuf-dev protobuf-compiler libmpg123-dev libgtest-dev libgmock-dev libbenchmark-dev
-  nginx
+  libsimdjson-dev libdeflate-dev nginx
 )
 
 missing=()
