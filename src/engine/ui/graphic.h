@@ -11,7 +11,7 @@
 #include "engine/math/rect.h"
 #include "engine/object/ref.h"
 #include "engine/render/material.h"
-#include "engine/ui/vertex_helper.h"
+#include "engine/render/vertex_helper.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/ui/vertex_helper.h"
+#include "engine/render/vertex_helper.h"
 
 namespace engine {
 
