@@ -86,17 +86,17 @@ void BM_BundleOpenAndReadAll(benchmark::State& state) {
 }
 BENCHMARK(BM_BundleOpenAndReadAll);
 
-// The asynchronous way, with the main thread draining hand-overs as frames would.
+// The asynchronous way, with the main thread landing hand-overs as frames do.
 void BM_BundleOpenAndReadAllAsync(benchmark::State& state) {
   for (auto _ : state) {
     auto open = engine::AssetBundle::LoadFromFileAsync(F().bundle);
-    while (!open->isDone()) engine::MainThread::Drain();
+    while (!open->isDone()) engine::MainThread::Land();
     engine::AssetBundle* bundle = open->assetBundle();
     std::vector<std::shared_ptr<engine::AssetBundleRequest>> reads;
     reads.reserve(kAssets);
     for (const std::string& name : F().names) reads.push_back(bundle->LoadAssetAsync<engine::TextAsset>(name));
     for (auto& r : reads)
-      while (!r->isDone()) engine::MainThread::Drain();
+      while (!r->isDone()) engine::MainThread::Land();
     std::size_t bytes = 0;
     for (auto& r : reads) bytes += r->GetAsset<engine::TextAsset>()->text().size();
     benchmark::DoNotOptimize(bytes);

@@ -14,6 +14,8 @@
 #include <nlohmann/json.hpp>
 #include <simdjson.h>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "update/manifest/game_utility.h"
@@ -83,6 +85,46 @@ SRCMain PairwiseDifference(const SRCMain& current, const SRCMain& target, bool e
   }
   return patch;
 }
+
+// The difference through one node-based hash set per local list, the usual way to write it.
+struct FileKey {
+  std::string_view name;
+  std::int32_t size;
+  std::string_view md5;
+  explicit FileKey(const SRCEntry& e) : name(e.RelativeName), size(e.Size), md5(e.MD5) {}
+  friend bool operator==(const FileKey&, const FileKey&) = default;
+};
+struct FileKeyHash {
+  std::size_t operator()(const FileKey& key) const {
+    return std::hash<std::string_view>{}(key.name) ^ static_cast<std::size_t>(key.size);
+  }
+};
+
+SRCMain HashSetDifference(const SRCMain& current, const SRCMain& target, bool extraOver) {
+  std::unordered_set<FileKey, FileKeyHash> entries, extras;
+  entries.reserve(current.entries.size());
+  extras.reserve(current.extras.size());
+  for (const SRCEntry& e : current.entries) entries.emplace(e);
+  for (const SRCEntry& e : current.extras) extras.emplace(e);
+  SRCMain patch;
+  patch.assetType = target.assetType;
+  patch.version = target.version;
+  for (const SRCEntry& entry : target.entries) {
+    if (extraOver && extras.contains(FileKey(entry))) continue;
+    if (!entries.contains(FileKey(entry))) patch.entries.push_back(entry);
+  }
+  for (const SRCEntry& entry : target.extras) {
+    if (extras.contains(FileKey(entry)) || entries.contains(FileKey(entry))) continue;
+    (extraOver ? patch.entries : patch.extras).push_back(entry);
+  }
+  return patch;
+}
+
+void BM_HashSetDifference(benchmark::State& state) {
+  const Manifests& m = Fixture();
+  for (auto _ : state) benchmark::DoNotOptimize(HashSetDifference(m.current, m.target, false));
+}
+BENCHMARK(BM_HashSetDifference)->Unit(benchmark::kMillisecond);
 
 void BM_MakeDifference(benchmark::State& state) {
   const Manifests& m = Fixture();
@@ -269,7 +311,8 @@ void CheckSameResult() {
   for (const bool extraOver : {false, true}) {
     const SRCMain fast = GameUtility::MakeDifference(m.current, m.target, extraOver);
     const SRCMain slow = PairwiseDifference(m.current, m.target, extraOver);
-    if (fast.ToText() != slow.ToText()) {
+    if (fast.ToText() != slow.ToText() ||
+        HashSetDifference(m.current, m.target, extraOver).ToText() != slow.ToText()) {
       std::fprintf(stderr, "MakeDifference disagrees with the pairwise difference\n");
       std::exit(1);
     }
@@ -299,12 +342,16 @@ int main(int argc, char** argv) {
   std::printf("\nmanifest of %d files, %zu bytes of text\n", kFiles, ManifestText().size());
   reporter.PrintRatio("MakeDifference speed-up over pairwise", "BM_PairwiseDifference/iterations:2",
                       "BM_MakeDifference", "goal: at least 100");
-  std::printf("%-44s %8.3f  (goal: under 10 ms)\n", "MakeDifference, ms per call",
-              reporter.Seconds("BM_MakeDifference") * 1e3);
+  reporter.PrintRatio("MakeDifference time / node-based hash sets", "BM_MakeDifference",
+                      "BM_HashSetDifference");
+  if (reporter.Seconds("BM_MakeDifference") >= 0)
+    std::printf("%-56s %9.3f  (goal: under 1.5 ms)\n", "MakeDifference, ms per call",
+                reporter.Seconds("BM_MakeDifference") * 1e3);
   reporter.PrintRatio("CombineRevision speed-up over pairwise", "BM_PairwiseCombine/iterations:2",
                       "BM_CombineRevision", "goal: at least 100");
-  std::printf("%-44s %8.3f\n", "CombineRevision, ms per call",
-              reporter.Seconds("BM_CombineRevision") * 1e3);
+  if (reporter.Seconds("BM_CombineRevision") >= 0)
+    std::printf("%-56s %9.3f\n", "CombineRevision, ms per call",
+                reporter.Seconds("BM_CombineRevision") * 1e3);
   reporter.PrintRatio("FromText time / nlohmann parse time", "BM_ReadManifest", "BM_JsonParse",
                       "goal: at most 1.5");
   reporter.PrintRatio("FromText time / simdjson parse-and-copy time", "BM_ReadManifest",
