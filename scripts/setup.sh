@@ -6,9 +6,9 @@ PACKAGES=(
   build-essential cmake pkg-config python3
   liblua5.3-dev zlib1g-dev libssl-dev libcurl4-openssl-dev nlohmann-json3-dev libfmt-dev
   libutfcpp-dev libpcre2-dev libzxing-dev libzip-dev libpugixml-dev
-  libstb-dev libfreetype-dev fonts-dejavu-core libsdl2-dev libcpp-httplib-dev
+  libstb-dev libfreetype-dev libharfbuzz-dev fonts-dejavu-core fonts-wqy-microhei libsdl2-dev libcpp-httplib-dev
   libprotobuf-dev protobuf-compiler libmpg123-dev libgtest-dev libgmock-dev libbenchmark-dev
-  nginx
+  libsimdjson-dev libdeflate-dev nginx
 )
 
 missing=()

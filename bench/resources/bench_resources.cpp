@@ -1,7 +1,8 @@
 // The per-frame step of the loader and the registry with 10,000 loaded assets in 2,000 bundles
 // and nothing waiting, and with 1,000 assets counting down, against the step with nothing
-// loaded; opening 1,000 bundles asynchronously (with the longest frame) against synchronously.
-// Prints the ratios at the end.
+// loaded; opening 1,000 bundles asynchronously (with the longest frame) against synchronously,
+// with the workers' results landing under the frame's budget as the player loop lands them and,
+// as the baseline, all at once. Prints the ratios at the end.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -18,6 +19,7 @@
 #include "engine/bundle/asset_bundle_writer.h"
 #include "engine/log/log.h"
 #include "engine/loop/main_thread.h"
+#include "engine/loop/worker_pool.h"
 #include "resources/loader/resource_manager.h"
 #include "resources/registry/src.h"
 
@@ -63,8 +65,21 @@ void Reset() {
 }
 
 struct Results {
-  double emptyStep = 0, loadedStep = 0, countdownStep = 0, syncOpen = 0, asyncOpen = 0, asyncLongestFrame = 0;
+  double emptyStep = 0, loadedStep = 0, countdownStep = 0, syncOpen = 0;
+  // Per batch of 1,000 opens: the frame of the calls and the longest frame after it, as the
+  // median over the batches (a frame the machine's other work preempted is one batch's outlier)
+  // and the longest of all.
+  struct Async {
+    double total = 0, callsFrame = 0, longestFrame = 0, worstFrame = 0;
+  } budgeted, allAtOnce;
 } results;
+
+double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double Median(std::vector<double> values) {
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
+}
 
 double PerIteration(const benchmark::State& state, Clock::duration total) {
   return std::chrono::duration<double, std::nano>(total).count() / static_cast<double>(state.iterations());
@@ -128,31 +143,51 @@ void BM_OpenThousandSync(benchmark::State& state) {
 BENCHMARK(BM_OpenThousandSync)->Unit(benchmark::kMillisecond);
 
 // The frame's share of the asynchronous path: the main-thread hand-over and the registry's step.
-void BM_OpenThousandAsync(benchmark::State& state) {
+// The calls that ask for the 1,000 bundles count as a frame too. Between frames the workers
+// finish what they were given, as they do in the 16 ms between a game's frames, so results pile
+// up for the next frame to land.
+template <class Land>
+void TimeAsyncOpens(benchmark::State& state, Land land, Results::Async& into) {
   F();
   Reset();
-  Clock::duration total{}, longest{};
+  Clock::duration total{};
+  std::vector<double> calls, longest;
   for (auto _ : state) {
     int done = 0;
     auto start = Clock::now();
     for (int b = 0; b < kOpens; ++b) SRC::LoadAsync(BundleName(b), [&](engine::AssetBundle* ab) { done += ab != nullptr; });
-    longest = std::max(longest, Clock::now() - start);
+    calls.push_back(Milliseconds(Clock::now() - start));
+    Clock::duration frames{};
     for (int frame = 0; done < kOpens && frame < 1000000; ++frame) {
+      engine::WorkerPool::Shared().WaitIdle();
       auto frameStart = Clock::now();
-      engine::MainThread::Drain();
+      land();
       SRC::Update();
-      longest = std::max(longest, Clock::now() - frameStart);
+      frames = std::max(frames, Clock::now() - frameStart);
     }
+    longest.push_back(Milliseconds(frames));
     total += Clock::now() - start;
     if (done != kOpens) std::exit(1);
     for (int b = 0; b < kOpens; ++b) SRC::Unload(BundleName(b));
     SRC::Update();
   }
-  results.asyncOpen = PerIteration(state, total);
-  results.asyncLongestFrame = std::chrono::duration<double, std::milli>(longest).count();
-  state.counters["longest_frame_ms"] = results.asyncLongestFrame;
+  into.total = PerIteration(state, total);
+  into.callsFrame = Median(calls);
+  into.longestFrame = Median(longest);
+  into.worstFrame = std::max(*std::max_element(calls.begin(), calls.end()), *std::max_element(longest.begin(), longest.end()));
+  state.counters["calls_frame_ms"] = into.callsFrame;
+  state.counters["longest_frame_ms"] = into.longestFrame;
+}
+
+void BM_OpenThousandAsync(benchmark::State& state) {
+  TimeAsyncOpens(state, [] { engine::MainThread::Land(); }, results.budgeted);
 }
 BENCHMARK(BM_OpenThousandAsync)->Unit(benchmark::kMillisecond);
+
+void BM_OpenThousandAsyncAllAtOnce(benchmark::State& state) {
+  TimeAsyncOpens(state, [] { engine::MainThread::Drain(); }, results.allAtOnce);
+}
+BENCHMARK(BM_OpenThousandAsyncAllAtOnce)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -165,8 +200,18 @@ int main(int argc, char** argv) {
   if (results.emptyStep > 0)
     std::printf("step, 10,000 loaded / empty: %.2f\nstep, 1,000 counting down / empty: %.2f\n",
                 results.loadedStep / results.emptyStep, results.countdownStep / results.emptyStep);
-  if (results.syncOpen > 0)
-    std::printf("1,000 opens, asynchronous / synchronous: %.2f (longest frame %.3f ms)\n",
-                results.asyncOpen / results.syncOpen, results.asyncLongestFrame);
+  for (const auto& [what, async] : {std::pair{"under the frame's budget", &results.budgeted},
+                                     std::pair{"all at once (baseline)", &results.allAtOnce}}) {
+    if (async->total <= 0) continue;
+    std::printf("1,000 asynchronous opens, landing %s: frame of the calls %.3f ms, longest frame after "
+                "it %.3f ms (goal: under 1), longest of all %.3f ms\n",
+                what, async->callsFrame, async->longestFrame, async->worstFrame);
+  }
+  if (results.syncOpen > 0 && results.budgeted.total > 0)
+    std::printf("1,000 opens, asynchronous / synchronous: %.2f\n", results.budgeted.total / results.syncOpen);
+  if (results.budgeted.total > 0 && results.allAtOnce.total > 0)
+    std::printf("landing under the budget / all at once: total %.2f (goal: at most 1.1), longest frame %.2f\n",
+                results.budgeted.total / results.allAtOnce.total,
+                results.budgeted.longestFrame / results.allAtOnce.longestFrame);
   return 0;
 }

@@ -12,7 +12,10 @@
 #include <cstdlib>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <simdjson.h>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "update/manifest/game_utility.h"
@@ -82,6 +85,46 @@ SRCMain PairwiseDifference(const SRCMain& current, const SRCMain& target, bool e
   }
   return patch;
 }
+
+// The difference through one node-based hash set per local list, the usual way to write it.
+struct FileKey {
+  std::string_view name;
+  std::int32_t size;
+  std::string_view md5;
+  explicit FileKey(const SRCEntry& e) : name(e.RelativeName), size(e.Size), md5(e.MD5) {}
+  friend bool operator==(const FileKey&, const FileKey&) = default;
+};
+struct FileKeyHash {
+  std::size_t operator()(const FileKey& key) const {
+    return std::hash<std::string_view>{}(key.name) ^ static_cast<std::size_t>(key.size);
+  }
+};
+
+SRCMain HashSetDifference(const SRCMain& current, const SRCMain& target, bool extraOver) {
+  std::unordered_set<FileKey, FileKeyHash> entries, extras;
+  entries.reserve(current.entries.size());
+  extras.reserve(current.extras.size());
+  for (const SRCEntry& e : current.entries) entries.emplace(e);
+  for (const SRCEntry& e : current.extras) extras.emplace(e);
+  SRCMain patch;
+  patch.assetType = target.assetType;
+  patch.version = target.version;
+  for (const SRCEntry& entry : target.entries) {
+    if (extraOver && extras.contains(FileKey(entry))) continue;
+    if (!entries.contains(FileKey(entry))) patch.entries.push_back(entry);
+  }
+  for (const SRCEntry& entry : target.extras) {
+    if (extras.contains(FileKey(entry)) || entries.contains(FileKey(entry))) continue;
+    (extraOver ? patch.entries : patch.extras).push_back(entry);
+  }
+  return patch;
+}
+
+void BM_HashSetDifference(benchmark::State& state) {
+  const Manifests& m = Fixture();
+  for (auto _ : state) benchmark::DoNotOptimize(HashSetDifference(m.current, m.target, false));
+}
+BENCHMARK(BM_HashSetDifference)->Unit(benchmark::kMillisecond);
 
 void BM_MakeDifference(benchmark::State& state) {
   const Manifests& m = Fixture();
@@ -211,6 +254,45 @@ void BM_JsonParse(benchmark::State& state) {
 }
 BENCHMARK(BM_JsonParse)->Unit(benchmark::kMillisecond);
 
+// simdjson's own speed on the same text: On-Demand, reading the fields in the order they are
+// written and copying every entry's four fields into strings and integers. Its parser and its
+// padded copy of the text are made once, outside the clock; nothing is checked beyond what
+// simdjson checks itself.
+void CopyEntries(simdjson::ondemand::array list, std::vector<SRCEntry>& into) {
+  for (auto element : list) {
+    simdjson::ondemand::object object = element.get_object();
+    SRCEntry& entry = into.emplace_back();
+    entry.RelativeName = std::string_view(object.find_field("RelativeName"));
+    entry.Size = static_cast<std::int32_t>(std::int64_t(object.find_field("Size")));
+    entry.MD5 = std::string_view(object.find_field("MD5"));
+    entry.crc = static_cast<std::uint32_t>(std::uint64_t(object.find_field("crc")));
+  }
+}
+
+void BM_SimdjsonParseAndCopy(benchmark::State& state) {
+  const simdjson::padded_string padded(ManifestText());
+  simdjson::ondemand::parser parser;
+  std::size_t files = 0;
+  for (auto _ : state) {
+    SRCMain manifest;
+    simdjson::ondemand::document document = parser.iterate(padded);
+    simdjson::ondemand::object root = document.get_object();
+    manifest.assetType = static_cast<AssetType>(std::int64_t(root.find_field("assetType")));
+    std::size_t i = 0;
+    for (auto number : root.find_field("version").get_object().find_field("m_Series").get_array())
+      manifest.version.Series()[i++ & 3] = static_cast<std::int32_t>(std::int64_t(number));
+    manifest.description = std::string_view(root.find_field("description"));
+    manifest.tag = std::string_view(root.find_field("tag"));
+    CopyEntries(root.find_field("entries").get_array(), manifest.entries);
+    CopyEntries(root.find_field("extras").get_array(), manifest.extras);
+    files = manifest.entries.size() + manifest.extras.size();
+    benchmark::DoNotOptimize(manifest);
+  }
+  state.counters["files"] = static_cast<double>(files);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * ManifestText().size()));
+}
+BENCHMARK(BM_SimdjsonParseAndCopy)->Unit(benchmark::kMillisecond);
+
 void BM_WriteManifest(benchmark::State& state) {
   const SRCMain& manifest = Fixture().target;
   for (auto _ : state) benchmark::DoNotOptimize(manifest.ToText());
@@ -229,7 +311,8 @@ void CheckSameResult() {
   for (const bool extraOver : {false, true}) {
     const SRCMain fast = GameUtility::MakeDifference(m.current, m.target, extraOver);
     const SRCMain slow = PairwiseDifference(m.current, m.target, extraOver);
-    if (fast.ToText() != slow.ToText()) {
+    if (fast.ToText() != slow.ToText() ||
+        HashSetDifference(m.current, m.target, extraOver).ToText() != slow.ToText()) {
       std::fprintf(stderr, "MakeDifference disagrees with the pairwise difference\n");
       std::exit(1);
     }
@@ -259,14 +342,20 @@ int main(int argc, char** argv) {
   std::printf("\nmanifest of %d files, %zu bytes of text\n", kFiles, ManifestText().size());
   reporter.PrintRatio("MakeDifference speed-up over pairwise", "BM_PairwiseDifference/iterations:2",
                       "BM_MakeDifference", "goal: at least 100");
-  std::printf("%-44s %8.3f  (goal: under 10 ms)\n", "MakeDifference, ms per call",
-              reporter.Seconds("BM_MakeDifference") * 1e3);
+  reporter.PrintRatio("MakeDifference time / node-based hash sets", "BM_MakeDifference",
+                      "BM_HashSetDifference");
+  if (reporter.Seconds("BM_MakeDifference") >= 0)
+    std::printf("%-56s %9.3f  (goal: under 1.5 ms)\n", "MakeDifference, ms per call",
+                reporter.Seconds("BM_MakeDifference") * 1e3);
   reporter.PrintRatio("CombineRevision speed-up over pairwise", "BM_PairwiseCombine/iterations:2",
                       "BM_CombineRevision", "goal: at least 100");
-  std::printf("%-44s %8.3f\n", "CombineRevision, ms per call",
-              reporter.Seconds("BM_CombineRevision") * 1e3);
+  if (reporter.Seconds("BM_CombineRevision") >= 0)
+    std::printf("%-56s %9.3f\n", "CombineRevision, ms per call",
+                reporter.Seconds("BM_CombineRevision") * 1e3);
   reporter.PrintRatio("FromText time / nlohmann parse time", "BM_ReadManifest", "BM_JsonParse",
                       "goal: at most 1.5");
+  reporter.PrintRatio("FromText time / simdjson parse-and-copy time", "BM_ReadManifest",
+                      "BM_SimdjsonParseAndCopy", "goal: at most 2");
   reporter.PrintRatio("ToText time / nlohmann dump time", "BM_WriteManifest", "BM_JsonDump",
                       "goal: at most 1.5");
   benchmark::Shutdown();

@@ -116,6 +116,17 @@ TEST(MakeDifference, ListsWhatTheTargetHasAndTheCurrentLacks) {
   }
 }
 
+// A local list may name one file twice, in one list or in both: any same file counts, whichever
+// copy comes first.
+TEST(MakeDifference, ANameListedTwiceLocallyMatchesThroughEitherCopy) {
+  const SRCMain current = Manifest({With(kA, 10, "old", 1), kA, kX}, {kB, With(kX, 41, "x2", 4)});
+  EXPECT_TRUE(GameUtility::MakeDifference(current, Manifest({kA, kB}, {kX}), true).entries.empty());
+  const SRCMain patch =
+      GameUtility::MakeDifference(current, Manifest({kB, With(kA, 10, "new", 1)}, {kX, kY}), false);
+  EXPECT_EQ(patch.entries, (std::vector<SRCEntry>{kB, With(kA, 10, "new", 1)}));
+  EXPECT_EQ(patch.extras, (std::vector<SRCEntry>{kY}));
+}
+
 TEST(MakeDifference, PatchTakesTheTargetsVersionAndAssetTypeOnly) {
   SRCMain current = Manifest({kA});
   current.description = "local";

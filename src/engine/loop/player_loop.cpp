@@ -145,7 +145,7 @@ void PlayerLoop::Frame(double dt, double realDt) {
   s.time += s.deltaTime;
 
   RunHooks(Phase::Transfers);
-  MainThread::Drain();
+  MainThread::Land();
   RunHooks(Phase::Poll);
 
   LoopAccess::RunStarts();

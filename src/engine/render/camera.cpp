@@ -8,6 +8,7 @@
 #include "engine/object/fields.h"
 #include "engine/object/game_object.h"
 #include "engine/object/ref.h"
+#include "engine/object/transform.h"
 
 namespace engine {
 namespace {
@@ -33,6 +34,36 @@ int Camera::pixelHeight() const { return PixelSpan(rect.y, rect.height, Screen::
 float Camera::aspect() const {
   int h = pixelHeight();
   return h > 0 ? static_cast<float>(pixelWidth()) / h : 0.0f;
+}
+
+// Half the view's extent at one unit in front of a perspective camera (tangents), or the half
+// extent of an orthographic view in world units.
+Vector2 Camera::HalfExtent() const {
+  float halfHeight = orthographic ? orthographicSize : std::tan(fieldOfView * 0.5f * 3.14159265f / 180.0f);
+  return {halfHeight * aspect(), halfHeight};
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+  Vector3 local = Quaternion::Inverse(transform()->rotation()) * (world - transform()->position());
+  Vector2 half = HalfExtent();
+  float depthScale = orthographic ? 1.0f : local.z;
+  if (half.x == 0 || half.y == 0 || depthScale == 0) return {0, 0, local.z};
+  float nx = local.x / (half.x * depthScale), ny = local.y / (half.y * depthScale);
+  float left = std::clamp(rect.x, 0.0f, 1.0f) * Screen::width();
+  float bottom = std::clamp(rect.y, 0.0f, 1.0f) * Screen::height();
+  return {left + (nx + 1) * 0.5f * pixelWidth(), bottom + (ny + 1) * 0.5f * pixelHeight(), local.z};
+}
+
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
+  int w = pixelWidth(), h = pixelHeight();
+  Vector2 half = HalfExtent();
+  float left = std::clamp(rect.x, 0.0f, 1.0f) * Screen::width();
+  float bottom = std::clamp(rect.y, 0.0f, 1.0f) * Screen::height();
+  float nx = w > 0 ? (screen.x - left) / w * 2 - 1 : 0;
+  float ny = h > 0 ? (screen.y - bottom) / h * 2 - 1 : 0;
+  float depthScale = orthographic ? 1.0f : screen.z;
+  Vector3 local{nx * half.x * depthScale, ny * half.y * depthScale, screen.z};
+  return transform()->position() + transform()->rotation() * local;
 }
 
 Camera* Camera::main() {

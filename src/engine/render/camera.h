@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/math/rect.h"
+#include "engine/math/vector.h"
 #include "engine/loop/behaviour.h"
 
 namespace engine {
@@ -30,12 +31,20 @@ class Camera final : public Behaviour {
   // Width over height of the view; 0 while the view has no height.
   float aspect() const;
 
+  // Screen points are in pixels from the screen's lower-left corner, with z the distance in
+  // world units in front of the camera (along its forward axis, +z of its rotation).
+  Vector3 WorldToScreenPoint(Vector3 world) const;
+  Vector3 ScreenToWorldPoint(Vector3 screen) const;
+
   // The first enabled camera tagged "MainCamera", or null.
   static Camera* main();
 
   void OnEnable() override;
   void OnDisable() override;
   void Transfer(Fields& fields) override;
+
+ private:
+  Vector2 HalfExtent() const;
 };
 
 }  // namespace engine

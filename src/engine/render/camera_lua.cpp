@@ -9,7 +9,9 @@ const Registration<Camera, Behaviour> camera("engine.Camera", [](ClassBuilder<Ca
   cls.StaticProperty("main", &Camera::main)
       .Property("pixelWidth", &Camera::pixelWidth)
       .Property("pixelHeight", &Camera::pixelHeight)
-      .Property("aspect", &Camera::aspect);
+      .Property("aspect", &Camera::aspect)
+      .Method("WorldToScreenPoint", &Camera::WorldToScreenPoint)
+      .Method("ScreenToWorldPoint", &Camera::ScreenToWorldPoint);
 });
 
 }  // namespace

@@ -1,13 +1,14 @@
 #pragma once
-// A UI element that draws a sprite tinted by its colour. How it is drawn (simple, sliced, tiled
-// or filled, and how much of it when filled) is kept for the renderer.
+// A UI element that draws a sprite tinted by its colour: the whole sprite over the rectangle
+// (simple), or the part a fill leaves visible (filled; see image_fill.h). Sprites carry no
+// borders, so sliced and tiled images draw as simple ones.
 #include "engine/asset/sprite.h"
 #include "engine/object/ref.h"
 #include "engine/ui/graphic.h"
 
 namespace engine {
 
-class Image : public Graphic {
+class Image : public MaskableGraphic {
  public:
   enum class Type { Simple, Sliced, Tiled, Filled };
   enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
@@ -18,6 +19,7 @@ class Image : public Graphic {
   Type type = Type::Simple;
   FillMethod fillMethod = FillMethod::Radial360;
   int fillOrigin = 0;
+  bool fillClockwise = true;
   // The visible fraction when filled, 0 to 1.
   float fillAmount() const { return fillAmount_; }
   void SetFillAmount(float amount);
@@ -26,11 +28,29 @@ class Image : public Graphic {
   // `anchorMin` so that the size no longer follows the parent. Without a sprite nothing changes.
   void SetNativeSize();
 
+  Texture2D* mainTexture() const override;
   void Transfer(Fields& fields) override;
 
+ protected:
+  void OnPopulateMesh(VertexHelper& vh) override;
+  bool MeshOutOfDate() const override;
+
  private:
+  // What the mesh was built from, besides the colour and the rectangle.
+  struct Drawn {
+    const Sprite* sprite;
+    Type type;
+    FillMethod fillMethod;
+    int fillOrigin;
+    bool fillClockwise;
+    float fillAmount;
+    bool operator==(const Drawn&) const = default;
+  };
+  Drawn drawing() const { return {sprite_.get(), type, fillMethod, fillOrigin, fillClockwise, fillAmount_}; }
+
   Ref<Sprite> sprite_;
   float fillAmount_ = 1;
+  Drawn drawn_{};
 };
 
 }  // namespace engine

@@ -1,47 +1,101 @@
+#include <bit>
 #include <cstdint>
-#include <functional>
-#include <memory_resource>
+#include <cstring>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "update/manifest/game_utility.h"
 
 namespace {
 
-// Name, size and digest: what makes two entries the same file.
-struct FileKey {
-  std::string_view name;
-  std::int32_t size;
-  std::string_view md5;
+// Which of the current manifest's lists hold a file.
+enum Held : unsigned { kNowhere = 0, kInEntries = 1, kInExtras = 2 };
 
-  explicit FileKey(const SRCEntry& entry)
-      : name(entry.RelativeName), size(entry.Size), md5(entry.MD5) {}
-  friend bool operator==(const FileKey&, const FileKey&) = default;
-};
-
-struct FileKeyHash {
-  // The digest is left to the equality test: name and size already tell files apart.
-  std::size_t operator()(const FileKey& key) const {
-    return std::hash<std::string_view>{}(key.name) ^
-           (static_cast<std::size_t>(static_cast<std::uint32_t>(key.size)) *
-            std::size_t{0x9E3779B97F4A7C15});
-  }
-};
-
-// The files of one list, looked up in constant time. Views into the list: it must outlive this.
-class SameFileIndex {
+// The files of the current manifest, both lists in one open-addressed table keyed by name and
+// size, each slot holding the rest of the hash and where the entry lies. Lists may name a file
+// twice, so a look-up walks its whole run of slots. Points into the manifest: it must outlive
+// this.
+class LocalFiles {
  public:
-  SameFileIndex(const std::vector<SRCEntry>& entries, std::pmr::memory_resource& arena)
-      : keys_(&arena) {
-    keys_.reserve(entries.size());
-    for (const SRCEntry& entry : entries) keys_.emplace(entry);
+  explicit LocalFiles(const SRCMain& current) : entries_(current.entries), extras_(current.extras) {
+    const std::size_t files = entries_.size() + extras_.size();
+    // At most half full, so that runs stay short.
+    slots_.resize(std::bit_ceil(files * 2 + 2));
+    mask_ = slots_.size() - 1;
+    Add(entries_, 0);
+    Add(extras_, kExtraBit);
   }
 
-  bool Contains(const SRCEntry& entry) const { return keys_.contains(FileKey(entry)); }
+  unsigned Holding(const SRCEntry& file) const {
+    const std::uint64_t hash = Hash(file);
+    const std::uint32_t tag = Tag(hash);
+    unsigned held = kNowhere;
+    for (std::size_t at = hash & mask_; slots_[at].tag != 0; at = (at + 1) & mask_) {
+      const Slot& slot = slots_[at];
+      if (slot.tag != tag) continue;
+      const bool extra = (slot.where & kExtraBit) != 0;
+      const SRCEntry& known = (extra ? extras_ : entries_)[slot.where & ~kExtraBit];
+      if (known.Size == file.Size && known.RelativeName == file.RelativeName &&
+          known.MD5 == file.MD5) {
+        held |= extra ? kInExtras : kInEntries;
+      }
+    }
+    return held;
+  }
 
  private:
-  std::pmr::unordered_set<FileKey, FileKeyHash> keys_;
+  struct Slot {
+    std::uint32_t tag = 0;  // 0: empty
+    std::uint32_t where = 0;
+  };
+  static constexpr std::uint32_t kExtraBit = 0x80000000u;
+
+  // Name and size, eight bytes of the name at a time: the names are long and alike, and the
+  // library's general hash would cost more than the rest of a look-up. The digest is left to
+  // the comparison: name and size already tell files apart.
+  static std::uint64_t Hash(const SRCEntry& file) {
+    const std::string_view name = file.RelativeName;
+    std::uint64_t hash = name.size() ^ (std::uint64_t{static_cast<std::uint32_t>(file.Size)} << 32);
+    if (name.size() >= 8) {
+      std::size_t at = 0;
+      for (; at + 8 <= name.size(); at += 8) hash = Mix(hash, Word(name.data() + at));
+      if (at < name.size()) hash = Mix(hash, Word(name.data() + name.size() - 8));
+    } else {
+      std::uint64_t word = 0;
+      for (std::size_t i = 0; i < name.size(); ++i)
+        word |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
+      hash = Mix(hash, word);
+    }
+    hash = (hash ^ (hash >> 33)) * std::uint64_t{0xFF51AFD7ED558CCD};
+    return hash ^ (hash >> 33);
+  }
+  static std::uint64_t Word(const char* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+  }
+  static std::uint64_t Mix(std::uint64_t hash, std::uint64_t word) {
+    hash = (hash ^ word) * std::uint64_t{0x9E3779B97F4A7C15};
+    return hash ^ (hash >> 32);
+  }
+  static std::uint32_t Tag(std::uint64_t hash) {
+    const auto tag = static_cast<std::uint32_t>(hash >> 32);
+    return tag == 0 ? 1 : tag;
+  }
+
+  void Add(const std::vector<SRCEntry>& list, std::uint32_t extraBit) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const std::uint64_t hash = Hash(list[i]);
+      std::size_t at = hash & mask_;
+      while (slots_[at].tag != 0) at = (at + 1) & mask_;
+      slots_[at] = Slot{Tag(hash), static_cast<std::uint32_t>(i) | extraBit};
+    }
+  }
+
+  const std::vector<SRCEntry>& entries_;
+  const std::vector<SRCEntry>& extras_;
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
 };
 
 }  // namespace
@@ -56,18 +110,15 @@ SRCMain MakeDifference(const SRCMain& current, const SRCMain& target,
   patch.assetType = target.assetType;
   patch.version = target.version;
 
-  // The indexes' nodes live and die together: one arena spares a heap call for each.
-  std::pmr::monotonic_buffer_resource arena;
-  const SameFileIndex localEntries(current.entries, arena);
-  const SameFileIndex localExtras(current.extras, arena);
-
+  const LocalFiles local(current);
   for (const SRCEntry& entry : target.entries) {
-    if (extraPackageDownloadedOver && localExtras.Contains(entry)) continue;
-    if (!localEntries.Contains(entry)) patch.entries.push_back(entry);
+    const unsigned held = local.Holding(entry);
+    if (extraPackageDownloadedOver && (held & kInExtras)) continue;
+    if (!(held & kInEntries)) patch.entries.push_back(entry);
   }
   std::vector<SRCEntry>& newExtras = extraPackageDownloadedOver ? patch.entries : patch.extras;
   for (const SRCEntry& entry : target.extras) {
-    if (!localExtras.Contains(entry) && !localEntries.Contains(entry)) newExtras.push_back(entry);
+    if (local.Holding(entry) == kNowhere) newExtras.push_back(entry);
   }
   return patch;
 }
