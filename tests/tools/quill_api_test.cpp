@@ -17,7 +17,14 @@ TEST(QuillApi, TheCommittedReferenceIsWhatTheBuildBinds) {
   EXPECT_TRUE(api.output == committed.str()) << "docs/lua-api.md is out of date: run `make api-docs`";
   for (const char* cls : {"## engine.GameObject", "## engine.Vector3", "## Quill.ResourceManager", "## LuaBehaviour",
                           "## Fern.TID", "## APPEnv", "## Initializer", "## BuilderHelper", "## Launcher",
-                          "## MainCamera", "## CameraScaler", "## MaxFPS", "## Version", "## Quill.Version"})
+                          "## MainCamera", "## CameraScaler", "## MaxFPS", "## Version", "## Quill.Version",
+                          "## engine.Canvas", "## engine.CanvasScaler", "## engine.CanvasGroup", "## engine.GraphicRaycaster",
+                          "## engine.RawImage", "## engine.Material", "## engine.Text", "## engine.Font",
+                          "## engine.TextGenerator", "## engine.EventSystem", "## engine.EventTrigger",
+                          "## engine.PointerEventData", "## engine.Button", "## engine.ButtonClickedEvent",
+                          "## engine.Toggle", "## engine.Slider", "## engine.ScrollRect", "## engine.InputField",
+                          "## engine.ContentSizeFitter", "## engine.LayoutRebuilder", "## engine.RectTransformUtility",
+                          "## engine.PointerInput", "## engine.LayerMask"})
     EXPECT_NE(api.output.find(cls), std::string::npos) << cls;
 }
 

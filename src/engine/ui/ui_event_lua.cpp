@@ -1,0 +1,43 @@
+// The controls' events as scripts see them. A script function added twice is one listener, and
+// `RemoveListener(f)` removes that function.
+#include "engine/lua/bind.h"
+#include "engine/ui/ui_event.h"
+
+namespace engine::lua {
+namespace {
+
+// The function's identity: the same function gives the same key for as long as it lives.
+const void* Key(const Callback<void()>& f) {
+  lua_State* L = f.function().state();
+  if (!L) return nullptr;
+  f.function().Push(L);
+  const void* key = lua_topointer(L, -1);
+  lua_pop(L, 1);
+  return key;
+}
+
+template <class... A>
+void EventMembers(ClassBuilder<UIEvent<A...>>& cls) {
+  using Event = UIEvent<A...>;
+  cls.template Constructor<>()
+      .Method("AddListener",
+              [](Event& e, Callback<void(A...)> f) {
+                const void* key = Key(Callback<void()>(f.function()));
+                if (!key) return;
+                e.RemoveListener(key);
+                e.AddListener(f, key);
+              })
+      .Method("RemoveListener", [](Event& e, Callback<void(A...)> f) { e.RemoveListener(Key(Callback<void()>(f.function()))); })
+      .Method("RemoveAllListeners", &Event::RemoveAllListeners)
+      .Method("Invoke", [](const Event& e, A... a) { e.Invoke(a...); })
+      .Property("listenerCount", &Event::listenerCount);
+}
+
+const Registration<ButtonClickedEvent> buttonClicked("engine.ButtonClickedEvent", EventMembers<>);
+const Registration<ToggleEvent> toggleEvent("engine.ToggleEvent", EventMembers<bool>);
+const Registration<SliderEvent> sliderEvent("engine.SliderEvent", EventMembers<float>);
+const Registration<InputFieldEvent> inputFieldEvent("engine.InputFieldEvent", EventMembers<std::string>);
+const Registration<ScrollRectEvent> scrollRectEvent("engine.ScrollRectEvent", EventMembers<Vector2>);
+
+}  // namespace
+}  // namespace engine::lua
