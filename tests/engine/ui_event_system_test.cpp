@@ -97,6 +97,14 @@ TEST_F(PointerDispatch, ThePressGoesToTheTopmostRaycastTarget) {
   EXPECT_EQ(Take(), (Events{"under:exit"}));
 }
 
+TEST_F(PointerDispatch, OnlyTheCurrentEventSystemReadsThePointer) {
+  EventSystem* second = GameObject::Create("second")->AddComponent<EventSystem>();
+  EXPECT_EQ(EventSystem::current(), second);
+  Target(canvas_->gameObject(), "once", 0);
+  Tap(At(0));
+  EXPECT_EQ(Take(), (Events{"once:down", "once:enter", "once:up", "once:click"}));
+}
+
 TEST_F(PointerDispatch, EventsBubbleToTheFirstParentWithAHandler) {
   Image* panel = Target(canvas_->gameObject(), "panel", 0);
   Target(panel->gameObject(), "icon", 0, false);

@@ -69,6 +69,8 @@ std::vector<RaycastResult> EventSystem::RaycastAll(const PointerEventData& data)
 bool EventSystem::IsPointerOverGameObject() const { return pointer_.pointerEnter.get() != nullptr; }
 
 void EventSystem::Process() {
+  // Only the current event system reads the pointer, so a second one does not repeat events.
+  if (current() != this) return;
   PointerEventData& p = pointer_;
   Vector2 position = PointerInput::position();
   p.pointerId = -1;
