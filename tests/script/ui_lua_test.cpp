@@ -51,6 +51,12 @@ TEST_F(UiLua, ScriptsShareAClickListAndReadTheLayout) {
     ok.onClick:AddListener(count)  -- one function is one listener
     again.onClick = ok.onClick
     listeners = again.onClick.listenerCount
+    local spare = function() end
+    again.onClick:AddListener(spare)
+    ok.onClick:RemoveListener(spare)  -- the same list, through the other button
+    afterRemove = again.onClick.listenerCount
+    local trigger = ok.gameObject:AddComponent(engine.EventTrigger)
+    trigger:AddListener(engine.EventTrigger.EventTriggerType.PointerDown, function(data) downAt = data.position.x end)
 
     local labelGo = engine.GameObject.New('label')
     labelGo:AddComponent(engine.RectTransform)
@@ -84,6 +90,8 @@ TEST_F(UiLua, ScriptsShareAClickListAndReadTheLayout) {
   )");
   engine::PlayerLoop::Tick(1.0 / 60);
   EXPECT_EQ(Global("listeners"), "1");
+  EXPECT_EQ(Global("afterRemove"), "1");
+  EXPECT_EQ(Global("downAt"), "467.0");
   EXPECT_EQ(Global("clicks"), "2");
   EXPECT_EQ(Global("vertices"), std::to_string(4 * 54));
   EXPECT_NE(Global("lines"), "1");

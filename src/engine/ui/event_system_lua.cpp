@@ -62,16 +62,6 @@ const Registration<EventSystem, Behaviour> eventSystem("engine.EventSystem", [](
       .Method("IsPointerOverGameObject", &EventSystem::IsPointerOverGameObject);
 });
 
-// The identity of a script function, so that it can be removed again.
-const void* Key(const LuaRef& f) {
-  lua_State* L = f.state();
-  if (!L) return nullptr;
-  f.Push(L);
-  const void* key = lua_topointer(L, -1);
-  lua_pop(L, 1);
-  return key;
-}
-
 using Trigger = EventTrigger;
 using TriggerListener = Callback<void(PointerEventData)>;
 
@@ -81,13 +71,13 @@ const Registration<Trigger, Behaviour> eventTrigger("engine.EventTrigger", [](Cl
                                 {"Deselect", 10}, {"InitializePotentialDrag", 12}, {"BeginDrag", 13}, {"EndDrag", 14}})
       .Method("AddListener",
               [](Trigger& t, Trigger::Type type, TriggerListener f) {
-                const void* key = Key(f.function());
+                const void* key = f.function().address();
                 if (!key) return;
                 t.Listeners(type).RemoveListener(key);
                 t.Listeners(type).AddListener(f, key);
               })
       .Method("RemoveListener", [](Trigger& t, Trigger::Type type, TriggerListener f) {
-        t.Listeners(type).RemoveListener(Key(f.function()));
+        t.Listeners(type).RemoveListener(f.function().address());
       });
 });
 

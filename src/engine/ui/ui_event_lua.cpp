@@ -6,28 +6,18 @@
 namespace engine::lua {
 namespace {
 
-// The function's identity: the same function gives the same key for as long as it lives.
-const void* Key(const Callback<void()>& f) {
-  lua_State* L = f.function().state();
-  if (!L) return nullptr;
-  f.function().Push(L);
-  const void* key = lua_topointer(L, -1);
-  lua_pop(L, 1);
-  return key;
-}
-
 template <class... A>
 void EventMembers(ClassBuilder<UIEvent<A...>>& cls) {
   using Event = UIEvent<A...>;
   cls.template Constructor<>()
       .Method("AddListener",
               [](Event& e, Callback<void(A...)> f) {
-                const void* key = Key(Callback<void()>(f.function()));
+                const void* key = f.function().address();
                 if (!key) return;
                 e.RemoveListener(key);
                 e.AddListener(f, key);
               })
-      .Method("RemoveListener", [](Event& e, Callback<void(A...)> f) { e.RemoveListener(Key(Callback<void()>(f.function()))); })
+      .Method("RemoveListener", [](Event& e, Callback<void(A...)> f) { e.RemoveListener(f.function().address()); })
       .Method("RemoveAllListeners", &Event::RemoveAllListeners)
       .Method("Invoke", [](const Event& e, A... a) { e.Invoke(a...); })
       .Property("listenerCount", &Event::listenerCount);
