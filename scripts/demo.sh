@@ -1,13 +1,58 @@
 #!/usr/bin/env bash
-# Packs the demo's sources and runs the package headless until its application quits.
+# Packs the demo at its first version and a content tree of its next version (demo/next over
+# demo/), serves the tree with `quill serve --content`, starts the development game server with
+# `quill serve --game-port`, and runs the package headless: it updates itself, restarts its
+# resource side, shows what changed, talks to the game server and quits.
 set -euo pipefail
 build=${1:-build}
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-echo "== quill pack demo"
+servers=()
+cleanup() {
+  for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The first line of a server's log that matches `pattern`, waited for at most five seconds.
+await_line() {
+  local log=$1 pattern=$2 line=""
+  for _ in $(seq 1 100); do
+    line=$(grep -o "$pattern" "$log" 2>/dev/null | head -n 1 || true)
+    [ -n "$line" ] && break
+    sleep 0.05
+  done
+  [ -n "$line" ] || { cat "$log"; echo "a server did not start" >&2; exit 1; }
+  echo "$line"
+}
+
+echo "== quill pack demo (the package, version $(cat "$root/demo/version.txt"))"
 "$build/quill" pack "$root/demo" "$work/out"
+
+echo "== quill pack demo/next over demo (the content server's next version)"
+mkdir -p "$work/next"
+cp -r "$root/demo/." "$work/next/"
+rm -rf "$work/next/next"
+cp -r "$root/demo/next/." "$work/next/"
+"$build/quill" pack "$work/next" "$work/next-out" --since "$work/out/content"
+
+echo "== quill serve --content (the next version, on a free loopback port)"
+"$build/quill" serve --content "$work/next-out/content" --port 0 > "$work/content.log" 2>&1 &
+servers+=($!)
+mkdir -p "$work/data"
+await_line "$work/content.log" 'http://127.0.0.1:[0-9]*' > "$work/data/content-server.txt"
+
+# The demo's key prefix is the one its package's build settings give (demo/package/scenes/init.json).
+echo "== quill serve --game-port 0 (a free loopback port)"
+"$build/quill" serve --game-port 0 --key-seed 20261224 --key-prefix 'QuillDemo-KeyPrefix!' > "$work/game.log" 2>&1 &
+servers+=($!)
+await_line "$work/game.log" '127\.0\.0\.1:[0-9]*$' > "$work/out/package/gameserver.txt"
+
 echo "== quill run (headless, 60 frames per second, until the application quits)"
 "$build/quill" run "$work/out/package" --persistent "$work/persistent" --cache "$work/cache" \
   --data "$work/data" --frames 1800 --fps 60
+echo "== the content server saw"
+cat "$work/content.log"
+echo "== the game server saw"
+cat "$work/game.log"
 echo "== the demo ran to its end"

@@ -1,7 +1,8 @@
 // Opening a bundle of 200 assets and reading every one of them (checksums, decoding into text
 // assets, engine objects), synchronously and asynchronously, against reading the same bytes with
-// plain file reads: from one file at the payloads' offsets, and as 200 loose files. Prints the
-// ratios at the end.
+// plain file reads: from one file at the payloads' offsets, and as 200 loose files. The parts:
+// the open alone, and the CRC-32 of every payload with zlib's and with libdeflate's (the one the
+// reader uses). Prints the ratios at the end.
 #include <benchmark/benchmark.h>
 
 #include "support/ratio_reporter.h"
@@ -17,6 +18,8 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <libdeflate.h>
+#include <zlib.h>
 
 #include "engine/asset/text_asset.h"
 #include "engine/bundle/asset_bundle.h"
@@ -35,6 +38,7 @@ struct Fixture {
   std::vector<std::string> names;
   std::vector<std::string> loose;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;  // file offset, size
+  std::vector<std::string> payloads;
 
   Fixture() {
     std::string pattern = (std::filesystem::temp_directory_path() / "bench-bundle-XXXXXX").string();
@@ -44,6 +48,7 @@ struct Fixture {
     for (int i = 0; i < kAssets; ++i) {
       // Sizes of UI texts, scripts and small records: 0.5 to 16 KiB.
       std::string body(512 + (i * 7919) % (16 * 1024 - 512), static_cast<char>('a' + i % 26));
+      payloads.push_back(body);
       names.push_back(fmt::format("Assets/ABResources/JsonData/table_{:03d}", i));
       writer.Add(names.back(), "TextAsset", body);
       loose.push_back((folder / fmt::format("table_{:03d}.json", i)).string());
@@ -100,6 +105,36 @@ void BM_BundleOpenAndReadAllAsync(benchmark::State& state) {
 }
 BENCHMARK(BM_BundleOpenAndReadAllAsync)->UseRealTime();
 
+void BM_BundleOpenAlone(benchmark::State& state) {
+  for (auto _ : state) {
+    engine::AssetBundle* bundle = engine::AssetBundle::LoadFromFile(F().bundle);
+    benchmark::DoNotOptimize(bundle);
+    bundle->Unload(true);
+  }
+}
+BENCHMARK(BM_BundleOpenAlone);
+
+template <class Crc>
+void TimeChecksums(benchmark::State& state, Crc crc) {
+  for (auto _ : state) {
+    std::uint32_t all = 0;
+    for (const std::string& payload : F().payloads) all ^= crc(payload.data(), payload.size());
+    benchmark::DoNotOptimize(all);
+  }
+}
+
+void BM_ChecksumsZlib(benchmark::State& state) {
+  TimeChecksums(state, [](const char* data, std::size_t size) {
+    return static_cast<std::uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(size)));
+  });
+}
+BENCHMARK(BM_ChecksumsZlib);
+
+void BM_ChecksumsLibdeflate(benchmark::State& state) {
+  TimeChecksums(state, [](const char* data, std::size_t size) { return libdeflate_crc32(0, data, size); });
+}
+BENCHMARK(BM_ChecksumsLibdeflate);
+
 void BM_PlainReadsOfOneFile(benchmark::State& state) {
   for (auto _ : state) {
     int fd = ::open(F().bundle.c_str(), O_RDONLY | O_CLOEXEC);
@@ -142,10 +177,15 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\n%d assets, %ju bytes of bundle\n", kAssets, static_cast<std::uintmax_t>(std::filesystem::file_size(F().bundle)));
   reporter.PrintRatio("bundle open + read all / plain reads of one file", "BM_BundleOpenAndReadAll",
-                      "BM_PlainReadsOfOneFile");
+                      "BM_PlainReadsOfOneFile", "goal: at most 2");
   reporter.PrintRatio("bundle open + read all / 200 loose files", "BM_BundleOpenAndReadAll",
                       "BM_PlainReadsOfLooseFiles");
   reporter.PrintRatio("async open + read all / plain reads of one file", "BM_BundleOpenAndReadAllAsync/real_time",
+                      "BM_PlainReadsOfOneFile", "goal: at most 2");
+  std::printf("its parts, each / plain reads of one file:\n");
+  reporter.PrintRatio("  the open alone", "BM_BundleOpenAlone", "BM_PlainReadsOfOneFile");
+  reporter.PrintRatio("  CRC-32 of every payload, zlib", "BM_ChecksumsZlib", "BM_PlainReadsOfOneFile");
+  reporter.PrintRatio("  CRC-32 of every payload, libdeflate (used)", "BM_ChecksumsLibdeflate",
                       "BM_PlainReadsOfOneFile");
   benchmark::Shutdown();
 }

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <simdjson.h>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,45 @@ void BM_JsonParse(benchmark::State& state) {
 }
 BENCHMARK(BM_JsonParse)->Unit(benchmark::kMillisecond);
 
+// simdjson's own speed on the same text: On-Demand, reading the fields in the order they are
+// written and copying every entry's four fields into strings and integers. Its parser and its
+// padded copy of the text are made once, outside the clock; nothing is checked beyond what
+// simdjson checks itself.
+void CopyEntries(simdjson::ondemand::array list, std::vector<SRCEntry>& into) {
+  for (auto element : list) {
+    simdjson::ondemand::object object = element.get_object();
+    SRCEntry& entry = into.emplace_back();
+    entry.RelativeName = std::string_view(object.find_field("RelativeName"));
+    entry.Size = static_cast<std::int32_t>(std::int64_t(object.find_field("Size")));
+    entry.MD5 = std::string_view(object.find_field("MD5"));
+    entry.crc = static_cast<std::uint32_t>(std::uint64_t(object.find_field("crc")));
+  }
+}
+
+void BM_SimdjsonParseAndCopy(benchmark::State& state) {
+  const simdjson::padded_string padded(ManifestText());
+  simdjson::ondemand::parser parser;
+  std::size_t files = 0;
+  for (auto _ : state) {
+    SRCMain manifest;
+    simdjson::ondemand::document document = parser.iterate(padded);
+    simdjson::ondemand::object root = document.get_object();
+    manifest.assetType = static_cast<AssetType>(std::int64_t(root.find_field("assetType")));
+    std::size_t i = 0;
+    for (auto number : root.find_field("version").get_object().find_field("m_Series").get_array())
+      manifest.version.Series()[i++ & 3] = static_cast<std::int32_t>(std::int64_t(number));
+    manifest.description = std::string_view(root.find_field("description"));
+    manifest.tag = std::string_view(root.find_field("tag"));
+    CopyEntries(root.find_field("entries").get_array(), manifest.entries);
+    CopyEntries(root.find_field("extras").get_array(), manifest.extras);
+    files = manifest.entries.size() + manifest.extras.size();
+    benchmark::DoNotOptimize(manifest);
+  }
+  state.counters["files"] = static_cast<double>(files);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * ManifestText().size()));
+}
+BENCHMARK(BM_SimdjsonParseAndCopy)->Unit(benchmark::kMillisecond);
+
 void BM_WriteManifest(benchmark::State& state) {
   const SRCMain& manifest = Fixture().target;
   for (auto _ : state) benchmark::DoNotOptimize(manifest.ToText());
@@ -267,6 +307,8 @@ int main(int argc, char** argv) {
               reporter.Seconds("BM_CombineRevision") * 1e3);
   reporter.PrintRatio("FromText time / nlohmann parse time", "BM_ReadManifest", "BM_JsonParse",
                       "goal: at most 1.5");
+  reporter.PrintRatio("FromText time / simdjson parse-and-copy time", "BM_ReadManifest",
+                      "BM_SimdjsonParseAndCopy", "goal: at most 2");
   reporter.PrintRatio("ToText time / nlohmann dump time", "BM_WriteManifest", "BM_JsonDump",
                       "goal: at most 1.5");
   benchmark::Shutdown();

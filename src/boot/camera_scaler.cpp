@@ -36,6 +36,12 @@ void CameraScaler::Fit() {
   camera->orthographicSize = factor * size * 0.5f;
 }
 
+template <>
+struct engine::EnumRange<CameraScaler::ScaleMode> {
+  static constexpr CameraScaler::ScaleMode first = CameraScaler::ScaleMode::baseOnWidth,
+                                           last = CameraScaler::ScaleMode::Auto;
+};
+
 void CameraScaler::Transfer(engine::Fields& f) {
   f.Field("scaleMode", scaleMode);
   f.Field("factor", factor);

@@ -10,6 +10,7 @@
 #include "engine/object/game_object.h"
 #include "engine/object/rect_transform.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/ui/image.h"
 #include "support/temp_dir.h"
 #include "support/world.h"
 
@@ -176,6 +177,42 @@ TEST_F(Documents, BadDocumentsAreLoggedAndNeverHalfApplied) {
   ASSERT_EQ(roots.size(), 1u);
   EXPECT_EQ(roots[0]->GetComponent<Sample>()->count, 0);
   EXPECT_EQ(roots[0]->GetComponent<Sample>()->label, "kept");
+}
+
+TEST_F(Documents, NumbersOutsideAFieldsRangeAreRefusedWithItsName) {
+  struct Case {
+    const char* object;  // one object of the document
+    const char* error;
+  };
+  const Case cases[] = {
+      // A float field given a finite number beyond float range (it would come back as infinity).
+      {R"({"transform":{"fields":{"localPosition":[1e39,0,0]}}})", "field 'localPosition'"},
+      {R"({"name":"a","components":[{"type":"Sample","fields":{"speed":-3.5e38}}]})", "field 'speed'"},
+      // An enumeration given a number its type cannot hold, or one it does not name.
+      {R"({"name":"a","components":[{"type":"Sample","fields":{"mode":99999999999}}]})", "field 'mode'"},
+      {R"({"name":"a","components":[{"type":"engine.Image","fields":{"type":-5}}]})", "field 'type'"},
+      {R"({"name":"a","components":[{"type":"engine.Image","fields":{"fillMethod":5}}]})", "field 'fillMethod'"},
+  };
+  for (const Case& c : cases) {
+    LogCapture log;
+    DocumentContext context;
+    std::string text = std::string(R"({"format":"quill-objects","version":1,"objects":[)") + c.object + "]}";
+    auto roots = ObjectDocument::Build(Json::parse(text), nullptr, context);
+    ASSERT_EQ(roots.size(), 1u) << c.object;
+    EXPECT_TRUE(log.Has(LogLevel::Error, c.error)) << c.object;
+    EXPECT_EQ(roots[0]->transform()->localPosition(), Vector3(0, 0, 0)) << c.object;
+    if (auto* image = roots[0]->GetComponent<Image>()) {
+      EXPECT_EQ(image->type, Image::Type::Simple);
+      EXPECT_EQ(image->fillMethod, Image::FillMethod::Radial360);
+    }
+  }
+  // The edges themselves are kept.
+  DocumentContext context;
+  auto roots = ObjectDocument::Build(Json::parse(R"({"format":"quill-objects","version":1,"objects":[
+    {"name":"a","components":[{"type":"engine.Image","fields":{"type":3,"fillMethod":0}}]}]})"), nullptr, context);
+  ASSERT_EQ(roots.size(), 1u);
+  EXPECT_EQ(roots[0]->GetComponent<Image>()->type, Image::Type::Filled);
+  EXPECT_EQ(roots[0]->GetComponent<Image>()->fillMethod, Image::FillMethod::Horizontal);
 }
 
 TEST_F(Documents, DeepNestingIsRefusedWithoutExhaustingTheStack) {

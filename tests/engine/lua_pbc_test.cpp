@@ -15,6 +15,7 @@ namespace gp = google::protobuf;
 // message Unit { int32 id = 1; int64 power = 2; uint64 big = 3; string name = 4; bytes blob = 5; Side side = 6; }
 // message Node { Node next = 1; }
 // message Team { repeated Unit units = 1; Unit leader = 2; repeated int32 scores = 3; map<string, int32> tags = 4; bool mirror = 5; }
+// and, in proto2 "legacy.proto": package legacy; enum Mode { OFF = 0; } message Old { optional Mode mode = 1; }
 std::string DescriptorSet() {
   gp::FileDescriptorProto file;
   file.set_name("game.proto");
@@ -60,8 +61,20 @@ std::string DescriptorSet() {
   auto* node = file.add_message_type();
   node->set_name("Node");
   field(node, "next", 1, F::TYPE_MESSAGE, false, ".game.Node");
+  gp::FileDescriptorProto legacy;
+  legacy.set_name("legacy.proto");
+  legacy.set_package("legacy");
+  legacy.set_syntax("proto2");
+  auto* mode = legacy.add_enum_type();
+  mode->set_name("Mode");
+  mode->add_value()->set_name("OFF");
+  mode->mutable_value(0)->set_number(0);
+  auto* old = legacy.add_message_type();
+  old->set_name("Old");
+  field(old, "mode", 1, F::TYPE_ENUM, false, ".legacy.Mode");
   gp::FileDescriptorSet set;
   *set.add_file() = file;
+  *set.add_file() = legacy;
   return set.SerializeAsString();
 }
 
@@ -100,6 +113,19 @@ TEST_F(Pbc, RoundTripWithNestedMessagesRepeatedFieldsMapsAndWideIntegers) {
     local empty = pbc.decode("game.Team", "")
     assert(empty.leader == nil and #empty.units == 0 and empty.mirror == false, "empty message")
   )");
+}
+
+TEST_F(Pbc, AnOpenEnumKeepsANumberItDoesNotNameAndEncodesItBack) {
+  // game.Unit with side = 5: proto3 enums are open.
+  Run(R"(
+    u = pbc.decode('game.Unit', '\48\5')
+    again = pbc.encode('game.Unit', u)
+  )");
+  EXPECT_EQ(Global<int>("u.side"), 5);
+  EXPECT_EQ(Global<std::string>("again"), std::string("\x30\x05", 2));
+  // A proto2 enum is closed: only the numbers it names.
+  EXPECT_THAT(Fails("pbc.encode('legacy.Old', {mode = 5})"), HasSubstr("5 is not a value of legacy.Mode"));
+  Run("ok = pbc.encode('legacy.Old', {mode = 'OFF'})");
 }
 
 TEST_F(Pbc, BadInputRaisesClearErrors) {

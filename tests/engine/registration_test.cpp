@@ -40,6 +40,15 @@ class Gauge : public Behaviour {
   }
 };
 
+}  // namespace
+
+template <>
+struct EnumRange<Gauge::Mode> {
+  static constexpr Gauge::Mode first = Gauge::Mode::Off, last = Gauge::Mode::Auto;
+};
+
+namespace {
+
 const Registration<Gauge, Behaviour> gauge("Test.Gauge", [](ClassBuilder<Gauge>& cls) {
   cls.Property("label", [](const Gauge& g) { return g.label + "!"; })  // named here: read-only
       .Method("Marks", [](const Gauge& g) { return g.marks; });
@@ -101,6 +110,7 @@ TEST_F(SavedFields, AValueOfTheWrongKindIsRefusedAndChangesNothing) {
       {"g.target = 5", "engine.Transform"},
       {"g.label = 'x'", "read-only"},
       {"g.marks = {}", "has no such property"},
+      {"g.mode = 7", "field 'mode': 7 is not one of its values"},
   };
   for (const Case& c : cases) EXPECT_THAT(Fails(c.chunk), HasSubstr(c.error)) << c.chunk;
   auto* g = GameObject::FindInScenes("dial")->GetComponent<Gauge>();

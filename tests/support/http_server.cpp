@@ -204,16 +204,19 @@ struct HttpServer::Impl {
     if (!Pause(reply.answerDelay)) return;
     out.status = reply.status;
     for (const auto& [name, value] : reply.headers) out.set_header(name, value);
-    if (reply.pace.chunkSize == 0 || reply.body.empty()) {
+    const bool truncated = reply.truncateAt < reply.body.size();
+    if ((reply.pace.chunkSize == 0 && !truncated) || reply.body.empty()) {
       out.set_content(reply.body, reply.contentType.c_str());
       return;
     }
     auto body = std::make_shared<std::string>(std::move(reply.body));
+    Pace pace = reply.pace;
+    if (pace.chunkSize == 0) pace.chunkSize = body->size();
     out.set_content_provider(body->size(), reply.contentType,
-                             [this, body, pace = reply.pace](std::size_t offset, std::size_t length,
-                                                             httplib::DataSink& sink) {
-                               if (!Pause(pace.chunkDelay)) return false;
-                               const std::size_t piece = std::min(length, pace.chunkSize);
+                             [this, body, pace, cut = reply.truncateAt](std::size_t offset, std::size_t length,
+                                                                        httplib::DataSink& sink) {
+                               if (offset >= cut || !Pause(pace.chunkDelay)) return false;
+                               const std::size_t piece = std::min({length, pace.chunkSize, cut - offset});
                                return sink.write(body->data() + offset, piece);
                              });
   }

@@ -67,6 +67,8 @@ struct HttpReply {
   Pace pace;
   // A pause before the status line, for a server that accepts and then says nothing.
   std::chrono::milliseconds answerDelay{0};
+  // The body's full length is announced but the connection closes after this many bytes.
+  std::size_t truncateAt = static_cast<std::size_t>(-1);
 
   static HttpReply Text(int status, std::string body);
 };

@@ -24,7 +24,10 @@ TEST(QuillApi, TheCommittedReferenceIsWhatTheBuildBinds) {
                           "## engine.PointerEventData", "## engine.Button", "## engine.ButtonClickedEvent",
                           "## engine.Toggle", "## engine.Slider", "## engine.ScrollRect", "## engine.InputField",
                           "## engine.ContentSizeFitter", "## engine.LayoutRebuilder", "## engine.RectTransformUtility",
-                          "## engine.PointerInput", "## engine.LayerMask"})
+                          "## engine.PointerInput", "## engine.LayerMask",
+                          "## Network", "## Quill.Net.Simple.Packet", "## Quill.Net.Simple.SimpleRPC", "## ProtoHelper",
+                          "## SRCFixer", "## SRCFixerExt", "## WebDownloader", "## WWW2Files", "## WWW2FilesEx",
+                          "## ZERO", "## Crc32Helper", "## SRCRevision.Item", "## SRCMain", "## SRCEnv"})
     EXPECT_NE(api.output.find(cls), std::string::npos) << cls;
 }
 

@@ -140,6 +140,34 @@ TEST(RecordText, ARepeatedKeyReplacesTheEarlierValue) {
   EXPECT_EQ(manifest->tag, "b");
 }
 
+TEST(RecordText, AKeyWrittenWithEscapesIsTheKeyItSpells) {
+  const std::optional<SRCMain> manifest = SRCMain::FromText(
+      R"({"t\u0061g":"x","entries":[{"Relative\u004eame":"a","\u0053ize":3}],"a\"b":1})");
+  ASSERT_TRUE(manifest);
+  EXPECT_EQ(manifest->tag, "x");
+  ASSERT_EQ(manifest->entries.size(), 1u);
+  EXPECT_EQ(manifest->entries[0], (SRCEntry{"a", 3, "", 0}));
+}
+
+// Values under keys that are no field are read through, not jumped over: what is not JSON in
+// them fails like anywhere else.
+TEST(RecordText, UnknownValuesMustBeJsonToo) {
+  const std::vector<std::string> texts = {
+      R"({"x":[tru]})",          R"({"x":{"a":nul}})",     R"({"x":"\q"})",
+      R"({"x":-})",              R"({"x":[1,2})",          R"({"x":01})",
+      R"({"entries":[{"x":[1.]}]})", R"({"x":{"\q":1}})", R"({"x":[1 2]})",
+  };
+  for (const std::string& text : texts) {
+    try {
+      SRCMain::FromText(text);
+      ADD_FAILURE() << text << ": no error";
+    } catch (const RecordTextError& error) {
+      EXPECT_NE(std::string(error.what()).find("parse error"), std::string::npos)
+          << text << ": " << error.what();
+    }
+  }
+}
+
 TEST(RecordText, EmptyTextGivesNoRecord) {
   EXPECT_FALSE(SRCMain::FromText(""));
   EXPECT_FALSE(SRCRevision::FromText(""));

@@ -9,3 +9,4 @@ using Arguments = std::vector<std::string>;
 int RunCommand(const Arguments& args);
 int PackCommand(const Arguments& args);
 int ApiCommand(const Arguments& args);
+int ServeCommand(const Arguments& args);

@@ -1,9 +1,11 @@
-// quill pack SRC OUT [--prefix TEXT] [--head TEXT]: builds OUT/package from the plain files
-// of SRC (see src/resources/pack/pack.h).
+// quill pack SRC OUT [--prefix TEXT] [--head TEXT] [--since OLD_CONTENT]: builds OUT/package and
+// the content tree OUT/content from the plain files of SRC (see src/resources/pack/pack.h), with
+// progress on long packs and a summary, against an older content tree when --since names one.
 #include <cstdio>
 
 #include "commands.h"
 #include "options.h"
+#include "resources/pack/content_tree.h"
 #include "resources/pack/pack.h"
 
 namespace {
@@ -13,11 +15,14 @@ int Fail(const std::string& message) {
   return 2;
 }
 
+// A pack of this many bundles or more reports every tenth of the way.
+constexpr std::size_t kLongPack = 20;
+
 }  // namespace
 
 int PackCommand(const Arguments& args) {
   std::string error;
-  auto options = ParseOptions(args, {"prefix", "head"}, {}, error);
+  auto options = ParseOptions(args, {"prefix", "head", "since"}, {}, error);
   if (!options) return Fail(error);
   if (options->positional.size() != 2) return Fail("give a source folder and an output folder");
   Quill::Pack::PackOptions pack;
@@ -26,11 +31,31 @@ int PackCommand(const Arguments& args) {
     if (pack.prefix.empty()) return Fail("--head needs --prefix");
     pack.head = options->Value("head", "");
   }
+  pack.progress = [step = std::size_t{0}](std::size_t done, std::size_t total) mutable {
+    if (total < kLongPack) return;
+    const std::size_t tenth = done * 10 / total;
+    if (tenth == step && done != total) return;
+    step = tenth;
+    std::printf("quill pack: %zu/%zu bundles written\n", done, total);
+    std::fflush(stdout);
+  };
+  // Read first: the older tree may be the one this pack replaces.
+  std::optional<SRCMain> older;
+  if (options->Has("since") && !(older = Quill::Pack::ReadTreeManifest(options->Value("since", ""), error)))
+    return Fail(error);
   auto result = Quill::Pack::BuildPackage(options->positional[0], options->positional[1], pack, error);
   if (!result) return Fail(error);
   std::size_t assets = 0;
   for (const auto& bundle : result->bundles) assets += bundle.assets.size();
-  std::printf("quill pack: %zu bundles, %zu assets in %s/package\n", result->bundles.size(), assets,
-              options->positional[1].c_str());
+  const std::string& out = options->positional[1];
+  std::printf("quill pack: %zu bundles, %zu assets in %s/package\n", result->bundles.size(), assets, out.c_str());
+  std::printf("quill pack: content tree %s/content: %zu files, %llu bytes as served (version %s)\n", out.c_str(),
+              result->content.entries.size() + result->content.extras.size(),
+              static_cast<unsigned long long>(result->contentBytes), result->content.version.ToString().c_str());
+  if (older) {
+    const Quill::Pack::TreeChange change = Quill::Pack::CompareTrees(*older, result->content);
+    std::printf("quill pack: against %s: %zu changed files, %llu bytes to fetch\n", options->Value("since", "").c_str(),
+                change.files, static_cast<unsigned long long>(change.bytes));
+  }
   return 0;
 }

@@ -1,5 +1,7 @@
--- The hero template's behaviour: it counts its frames and ends the demo after a few.
+-- The hero template's behaviour: it counts its frames and ends the demo after a few, once the
+-- network part is done.
 local frames = 0
+local quitting = false
 
 function awake()
   engine.Debug.Log('[demo] hero awake; its badge is "' .. badge.name .. '"')
@@ -11,8 +13,9 @@ end
 
 function update()
   frames = frames + 1
-  if frames == 30 then
-    engine.Debug.Log('[demo] hero ran 30 updates; the demo asks to quit')
+  if frames >= 30 and NetDemo.done and not quitting then
+    quitting = true
+    engine.Debug.Log('[demo] hero ran ' .. frames .. ' updates; the demo asks to quit')
     engine.Application.Quit(0)
   end
 end

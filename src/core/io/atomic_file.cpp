@@ -69,4 +69,13 @@ std::optional<std::string> ReplaceFileAtomically(const std::string& fileName, co
   return failure;
 }
 
+std::optional<std::string> WriteFileAtomically(const std::string& fileName, const void* data,
+                                               std::size_t size) {
+  std::error_code ec;
+  std::filesystem::path parent = std::filesystem::path(fileName).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  if (ec) return fmt::format("cannot create folder '{}': {}", parent.string(), ec.message());
+  return ReplaceFileAtomically(fileName, data, size);
+}
+
 }  // namespace Quill

@@ -11,5 +11,9 @@ namespace Quill {
 // The failure's message, or nothing on success. The temporary file never outlives the call.
 std::optional<std::string> ReplaceFileAtomically(const std::string& fileName, const void* data,
                                                  std::size_t size);
+// The same after creating the target's missing parent folders. Logs nothing, so it may run on
+// a worker thread.
+std::optional<std::string> WriteFileAtomically(const std::string& fileName, const void* data,
+                                               std::size_t size);
 
 }  // namespace Quill

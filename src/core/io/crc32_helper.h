@@ -1,7 +1,8 @@
 #pragma once
-// The checksum of downloaded resource files and of the game-server packet key: CRC-32/MPEG-2
+// The checksum offered to scripts and used by the game-server packet key: CRC-32/MPEG-2
 // (polynomial 0x04C11DB7, most significant bit first, register from 0xFFFFFFFF, no final
-// inversion), plus the packet key's own formulation over 16-bit characters.
+// inversion), plus the packet key's own formulation over 16-bit characters. Downloaded resource
+// files carry zlib's CRC-32 instead (resources/fixer/download_check.cpp).
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +25,7 @@ class Crc32Helper {
   // more are folded; one to three characters are rejected with std::out_of_range.
   static std::uint32_t GetCRC32(std::u16string_view characters);
 
-  // Continues a running CRC over more bytes, so that a file can be checked as it arrives.
+  // Continues a running CRC over more bytes, so that data arriving in pieces can be checked.
   static std::uint32_t Update(std::uint32_t crc, const std::uint8_t* data, std::size_t size);
   static constexpr std::uint32_t kInitial = 0xFFFFFFFFu;
 };

@@ -44,16 +44,8 @@ std::string_view AsText(const Bytes& bytes) {
 }
 
 void WriteData(const std::string& fileName, const void* data, std::size_t size) {
-  std::error_code ec;
-  fs::path parent = fs::path(fileName).parent_path();
-  if (!parent.empty()) fs::create_directories(parent, ec);
-  std::optional<std::string> failure;
-  if (ec) {
-    failure = fmt::format("cannot create folder '{}': {}", parent.string(), ec.message());
-  } else {
-    failure = Quill::ReplaceFileAtomically(fileName, data, size);
-  }
-  if (failure) engine::Debug::LogError("FernIO.Write() error: " + *failure);
+  if (auto failure = Quill::WriteFileAtomically(fileName, data, size))
+    engine::Debug::LogError("FernIO.Write() error: " + *failure);
 }
 
 void LogDeleteFailure(const std::string& path, const std::error_code& ec) {

@@ -7,7 +7,7 @@
 
 namespace Quill {
 
-std::optional<Bytes> InflateZlib(const Bytes& compressed, std::string& error) {
+std::optional<Bytes> InflateZlib(const Bytes& compressed, std::string& error, std::size_t limit) {
   z_stream stream{};
   if (inflateInit(&stream) != Z_OK) {
     error = stream.msg ? stream.msg : "cannot start inflating";
@@ -28,7 +28,13 @@ std::optional<Bytes> InflateZlib(const Bytes& compressed, std::string& error) {
     stream.next_out = buffer;
     stream.avail_out = sizeof buffer;
     result = inflate(&stream, Z_NO_FLUSH);
-    out.insert(out.end(), buffer, buffer + (sizeof buffer - stream.avail_out));
+    const std::size_t produced = sizeof buffer - stream.avail_out;
+    if (produced > limit - out.size()) {
+      error = "the zlib stream inflates to more than " + std::to_string(limit) + " bytes";
+      inflateEnd(&stream);
+      return std::nullopt;
+    }
+    out.insert(out.end(), buffer, buffer + produced);
     if (result == Z_OK) continue;
     if (result == Z_BUF_ERROR && stream.avail_in == 0 && consumed < compressed.size()) continue;
     break;

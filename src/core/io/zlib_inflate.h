@@ -1,6 +1,8 @@
 #pragma once
 // Inflating a zlib stream (RFC 1950: header, deflate data, Adler-32 check), the coding of the
 // package files of a prefixed build and of downloaded resources.
+#include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -9,7 +11,9 @@
 namespace Quill {
 
 // The inflated bytes, or nothing with `error` set when the stream is malformed, fails its
-// check or ends early. Bytes after the end of the stream are ignored.
-std::optional<Bytes> InflateZlib(const Bytes& compressed, std::string& error);
+// check, ends early or would inflate to more than `limit` bytes (a small stream from outside
+// can expand a thousandfold). Bytes after the end of the stream are ignored.
+std::optional<Bytes> InflateZlib(const Bytes& compressed, std::string& error,
+                                 std::size_t limit = std::numeric_limits<std::size_t>::max());
 
 }  // namespace Quill

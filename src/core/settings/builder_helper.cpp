@@ -83,4 +83,6 @@ void BuilderHelper::Transfer(engine::Fields& f) {
   f.Field("sharePlatforms", sharePlatforms);
   f.Field("EditorLoadBundle", EditorLoadBundle);
   f.Field("ABHeadInfo", ABHeadInfo);
+  f.Field("strKeyPrefix", strKeyPrefix);
+  f.Field("rgbIV", rgbIV);
 }

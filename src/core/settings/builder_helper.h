@@ -36,6 +36,10 @@ class BuilderHelper : public Quill::ExistedSceneSinglton<BuilderHelper> {
   std::string sharePlatforms;
   bool EditorLoadBundle = false;
   std::string ABHeadInfo;
+  // The game server's shared text, mixed into the packet key; it must equal the server's.
+  std::string strKeyPrefix;
+  // The 8-byte initialisation vector of the scripts' DES routines, as 16 hexadecimal digits.
+  std::string rgbIV;
   // Held for the scripts; the host never calls it.
   engine::lua::Callback<void()> OnInited;
 

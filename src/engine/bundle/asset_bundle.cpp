@@ -28,17 +28,19 @@ struct OpenWork {
   std::string error;
 };
 
+// The payload checked and decoded; empty, with the reason in `error`, when either fails.
+std::any ReadDecoded(const BundleFile& file, const BundleEntry& entry, const AssetDecoder& decoder,
+                     std::string& error) {
+  std::optional<std::vector<std::uint8_t>> bytes = file.ReadPayload(entry, error);
+  return bytes ? decoder.decode(std::move(*bytes), error) : std::any();
+}
+
 struct ReadWork {
-  std::shared_ptr<const BundleFile> file;
-  BundleEntry entry;
-  std::function<std::any(std::vector<std::uint8_t>, std::string&)> decode;
+  std::shared_ptr<const BundleFile> file;  // keeps `entry` alive
+  const BundleEntry* entry;
+  AssetDecoder decoder;
   std::any decoded;
   std::string error;
-
-  void Run() {
-    std::optional<std::vector<std::uint8_t>> bytes = file->ReadPayload(entry, error);
-    if (bytes) decoded = decode(std::move(*bytes), error);
-  }
 };
 
 }  // namespace
@@ -49,7 +51,7 @@ class AssetBundle::Maker : public AssetMaker {
   const std::string& name() const override { return entry_.name; }
   AssetStore& store() override { return bundle_.assets_; }
   Asset* As(std::type_index product, std::any& decoded) override {
-    if (Asset* made = bundle_.Made(entry_.name, product)) return made;
+    if (Asset* made = bundle_.Made(entry_, product)) return made;
     std::optional<AssetDecoder> decoder = AssetTypes::Find(entry_.type, product);
     return decoder ? bundle_.Make(entry_, *decoder, decoded) : nullptr;
   }
@@ -119,8 +121,8 @@ std::optional<AssetDecoder> AssetBundle::DecoderFor(const BundleEntry& entry, st
   return decoder;
 }
 
-Asset* AssetBundle::Made(const std::string& name, std::type_index product) const {
-  auto it = made_.find(Key{name, product});
+Asset* AssetBundle::Made(const BundleEntry& entry, std::type_index product) const {
+  auto it = made_.find(Key{&entry, product});
   return it == made_.end() ? nullptr : it->second.get();
 }
 
@@ -132,7 +134,7 @@ Asset* AssetBundle::Make(const BundleEntry& entry, const AssetDecoder& decoder, 
     LogReadError(entry.name, error.empty() ? "its payload made no asset" : error);
     return nullptr;
   }
-  made_[Key{entry.name, decoder.product}] = Ref<Asset>(asset);
+  made_[Key{&entry, decoder.product}] = Ref<Asset>(asset);
   return asset;
 }
 
@@ -141,14 +143,14 @@ Asset* AssetBundle::LoadAsset(const std::string& name, std::type_index type) {
   if (!entry) return nullptr;
   std::optional<AssetDecoder> decoder = DecoderFor(*entry, type);
   if (!decoder) return nullptr;
-  if (Asset* made = Made(name, decoder->product)) return made;
-  ReadWork work{file_, *entry, decoder->decode, {}, {}};
-  work.Run();
-  if (!work.decoded.has_value()) {
-    LogReadError(name, work.error);
+  if (Asset* made = Made(*entry, decoder->product)) return made;
+  std::string error;
+  std::any decoded = ReadDecoded(*file_, *entry, *decoder, error);
+  if (!decoded.has_value()) {
+    LogReadError(name, error);
     return nullptr;
   }
-  return Make(*entry, *decoder, work.decoded);
+  return Make(*entry, *decoder, decoded);
 }
 
 std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAssetAsync(const std::string& name, std::type_index type) {
@@ -160,25 +162,25 @@ std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAssetAsync(const std::strin
     return request;
   }
   AssetBundleRequest* r = request.get();
-  if (Asset* made = Made(name, decoder->product)) {
+  if (Asset* made = Made(*entry, decoder->product)) {
     request->finish_ = [r, asset = Ref<Asset>(made)] { r->asset_ = asset; };
     PostFinish(request);
     return request;
   }
-  auto work = std::make_shared<ReadWork>(ReadWork{file_, *entry, decoder->decode, {}, {}});
-  request->finish_ = [r, work, bundle = Ref<AssetBundle>(this), create = *decoder] {
+  auto work = std::make_shared<ReadWork>(ReadWork{file_, entry, std::move(*decoder), {}, {}});
+  request->finish_ = [r, work, bundle = Ref<AssetBundle>(this)] {
     AssetBundle* self = bundle.get();
     if (!self) return;  // closed meanwhile
-    if (Asset* made = self->Made(work->entry.name, create.product)) {
+    if (Asset* made = self->Made(*work->entry, work->decoder.product)) {
       r->asset_ = made;
     } else if (!work->decoded.has_value()) {
-      self->LogReadError(work->entry.name, work->error);
+      self->LogReadError(work->entry->name, work->error);
     } else {
-      r->asset_ = self->Make(work->entry, create, work->decoded);
+      r->asset_ = self->Make(*work->entry, work->decoder, work->decoded);
     }
   };
   request->task_ = WorkerPool::Shared().Submit([work, request] {
-    work->Run();
+    work->decoded = ReadDecoded(*work->file, *work->entry, work->decoder, work->error);
     PostFinish(request);
   });
   return request;

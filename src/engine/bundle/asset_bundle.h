@@ -61,7 +61,8 @@ class AssetBundle : public Object {
 
  private:
   class Maker;
-  using Key = std::pair<std::string, std::type_index>;
+  // An entry of this bundle's index, which lives as long as the bundle, read as a class.
+  using Key = std::pair<const BundleEntry*, std::type_index>;
 
   explicit AssetBundle(std::shared_ptr<const BundleFile> file);
   static AssetBundle* Open(std::shared_ptr<const BundleFile> file);
@@ -70,7 +71,7 @@ class AssetBundle : public Object {
   static void LogOpenError(const std::string& path, std::uint64_t offset, const std::string& reason);
   // The decoder for reading `entry` as `type`; logs when the stored type is unknown.
   std::optional<AssetDecoder> DecoderFor(const BundleEntry& entry, std::type_index type) const;
-  Asset* Made(const std::string& name, std::type_index product) const;
+  Asset* Made(const BundleEntry& entry, std::type_index product) const;
   Asset* Make(const BundleEntry& entry, const AssetDecoder& decoder, std::any& decoded);
   void LogReadError(const std::string& asset, const std::string& reason) const;
 

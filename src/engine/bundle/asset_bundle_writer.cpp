@@ -1,7 +1,5 @@
 #include "engine/bundle/asset_bundle_writer.h"
 
-#include <zlib.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "engine/bundle/bundle_format.h"
+#include "engine/bundle/detail/checksum.h"
 #include "engine/log/log.h"
 
 namespace engine {
@@ -83,7 +82,7 @@ std::vector<std::uint8_t> AssetBundleWriter::ToBytes(std::string_view head) cons
     unsigned char* e = out.data() + entryAt;
     WriteU64(e, payloadAt);
     WriteU64(e + 8, a.payload.size());
-    WriteU32(e + 16, static_cast<std::uint32_t>(crc32(0L, a.payload.data(), static_cast<uInt>(a.payload.size()))));
+    WriteU32(e + 16, Checksum(a.payload.data(), a.payload.size()));
     WriteU16(e + 20, static_cast<std::uint16_t>(a.name.size()));
     e[22] = static_cast<unsigned char>(a.type.size());
     std::memcpy(e + kEntryFixedSize, a.name.data(), a.name.size());
@@ -92,9 +91,7 @@ std::vector<std::uint8_t> AssetBundleWriter::ToBytes(std::string_view head) cons
     entryAt += EntryLength(a.name, a.type);
     payloadAt += a.payload.size();
   }
-  uLong crc = crc32(0L, header, kHeaderSize - 4);
-  crc = crc32(crc, out.data() + tableStart, static_cast<uInt>(indexSize_));
-  WriteU32(header + 28, static_cast<std::uint32_t>(crc));
+  WriteU32(header + 28, Checksum(out.data() + tableStart, indexSize_, Checksum(header, kHeaderSize - 4)));
   return out;
 }
 

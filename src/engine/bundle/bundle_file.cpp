@@ -3,12 +3,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include <fmt/format.h>
+
+#include "engine/bundle/detail/checksum.h"
 
 namespace engine {
 
@@ -72,7 +73,7 @@ std::shared_ptr<const BundleFile> BundleFile::Open(const std::string& path, std:
 std::optional<std::vector<std::uint8_t>> BundleFile::ReadPayload(const BundleEntry& entry, std::string& error) const {
   std::vector<std::uint8_t> bytes(entry.size);
   if (!ReadAt(dataStart_ + entry.offset, bytes.data(), bytes.size(), error)) return std::nullopt;
-  if (crc32(0L, bytes.data(), static_cast<uInt>(bytes.size())) != entry.crc) {
+  if (Checksum(bytes.data(), bytes.size()) != entry.crc) {
     error = fmt::format("asset '{}' is corrupted (checksum mismatch)", entry.name);
     return std::nullopt;
   }

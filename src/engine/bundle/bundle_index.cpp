@@ -1,15 +1,15 @@
 #include "engine/bundle/bundle_index.h"
 
-#include <zlib.h>
-
 #include <fmt/format.h>
+
+#include "engine/bundle/detail/checksum.h"
 
 namespace engine {
 
 using namespace bundle_format;
 
 const BundleEntry* BundleIndex::Find(std::string_view name) const {
-  auto it = byName.find(std::string(name));
+  auto it = byName.find(name);
   return it == byName.end() ? nullptr : &entries[it->second];
 }
 
@@ -56,14 +56,14 @@ std::optional<Header> ParseBundleHeader(const unsigned char* header, std::uint64
 
 std::optional<BundleIndex> ParseBundleIndex(const Header& h, const unsigned char* header, const unsigned char* table,
                                             std::string& error) {
-  uLong crc = crc32(0L, header, kHeaderSize - 4);
-  crc = crc32(crc, table, h.indexSize);
-  if (crc != h.crc) {
+  if (Checksum(table, h.indexSize, Checksum(header, kHeaderSize - 4)) != h.crc) {
     error = "header or entry table is corrupted (checksum mismatch)";
     return std::nullopt;
   }
   BundleIndex index;
+  // Reserved, so that the entries never move while `byName` views their names.
   index.entries.reserve(h.assetCount);
+  index.byName.reserve(h.assetCount);
   std::size_t at = 0;
   for (std::uint32_t i = 0; i < h.assetCount; ++i) {
     if (h.indexSize - at < kEntryFixedSize) {
@@ -97,11 +97,11 @@ std::optional<BundleIndex> ParseBundleIndex(const Header& h, const unsigned char
       error = fmt::format("asset '{}' lies outside the payload area", entry.name);
       return std::nullopt;
     }
-    if (!index.byName.emplace(entry.name, index.entries.size()).second) {
-      error = fmt::format("asset name '{}' appears twice", entry.name);
+    const BundleEntry& kept = index.entries.emplace_back(std::move(entry));
+    if (!index.byName.emplace(kept.name, i).second) {
+      error = fmt::format("asset name '{}' appears twice", kept.name);
       return std::nullopt;
     }
-    index.entries.push_back(std::move(entry));
     at += length;
   }
   return index;

@@ -20,9 +20,14 @@ struct BundleEntry {
   std::uint32_t crc = 0;
 };
 
+// The names in `byName` are views of the entries' own: the index moves but is never copied.
 struct BundleIndex {
+  BundleIndex() = default;
+  BundleIndex(BundleIndex&&) = default;
+  BundleIndex& operator=(BundleIndex&&) = default;
+
   std::vector<BundleEntry> entries;  // in stored order
-  std::unordered_map<std::string, std::size_t> byName;
+  std::unordered_map<std::string_view, std::size_t> byName;
 
   const BundleEntry* Find(std::string_view name) const;
 };

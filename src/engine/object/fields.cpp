@@ -98,7 +98,9 @@ bool Fields::Read(const Json& j, double& v) {
 
 bool Fields::Read(const Json& j, float& v) {
   double d;
-  if (!Read(j, d)) return false;
+  // A finite number beyond float range would become infinity, be written back as null and be
+  // lost on the next read.
+  if (!Read(j, d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
   v = static_cast<float>(d);
   return true;
 }

@@ -17,10 +17,12 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -84,6 +86,16 @@ class FieldVisitor {
 
 class Fields;
 
+// The saved values of an enumeration run from `first` to `last` when it says so by
+// specializing this beside it; any other enumeration takes what its underlying type holds.
+template <class E>
+struct EnumRange {};
+template <class E>
+concept RangedEnum = requires {
+  EnumRange<E>::first;
+  EnumRange<E>::last;
+};
+
 // A value that is not an engine object but describes its own fields.
 template <class T>
 concept Nested = !std::is_base_of_v<Object, T> && requires(T& t, Fields& f) { t.Transfer(f); };
@@ -126,7 +138,11 @@ class Fields {
     } else if constexpr (std::is_enum_v<T>) {
       std::int64_t number = static_cast<std::int64_t>(value);
       visitor_->Visit(name, FieldValue(&number));
-      if (reading_) value = static_cast<T>(number);
+      if (!reading_) return;
+      if (!EnumHolds<T>(number))
+        throw std::invalid_argument(std::string("field '") + name + "': " + std::to_string(number) +
+                                    " is not one of its values");
+      value = static_cast<T>(number);
     } else if constexpr (IsRef<T>::value) {
       using Target = typename IsRef<T>::Target;
       ObjectField field;
@@ -200,10 +216,17 @@ class Fields {
   bool Read(const Json& j, Color& c);
   bool Read(const Json& j, Rect& r);
   template <class E>
+  static bool EnumHolds(std::int64_t n) {
+    if (!std::in_range<std::underlying_type_t<E>>(n)) return false;
+    if constexpr (RangedEnum<E>)
+      return n >= static_cast<std::int64_t>(EnumRange<E>::first) && n <= static_cast<std::int64_t>(EnumRange<E>::last);
+    return true;
+  }
+  template <class E>
     requires std::is_enum_v<E>
   bool Read(const Json& j, E& e) {
     std::int64_t n;
-    if (!Read(j, n)) return false;
+    if (!Read(j, n) || !EnumHolds<E>(n)) return false;
     e = static_cast<E>(n);
     return true;
   }

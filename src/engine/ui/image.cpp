@@ -65,6 +65,16 @@ void Image::OnPopulateMesh(VertexHelper& vh) {
   for (int i = 1; i + 1 < static_cast<int>(fan.size()); ++i) vh.AddTriangle(0, i, i + 1);
 }
 
+// Saved types and fill methods outside these read as wrong values.
+template <>
+struct EnumRange<Image::Type> {
+  static constexpr Image::Type first = Image::Type::Simple, last = Image::Type::Filled;
+};
+template <>
+struct EnumRange<Image::FillMethod> {
+  static constexpr Image::FillMethod first = Image::FillMethod::Horizontal, last = Image::FillMethod::Radial360;
+};
+
 void Image::Transfer(Fields& f) {
   MaskableGraphic::Transfer(f);
   f.Field("sprite", sprite_);

@@ -16,6 +16,9 @@
 namespace engine {
 namespace {
 
+// The largest announced body reserved for in one go.
+constexpr std::int64_t kReserveLimit = std::int64_t{16} << 20;
+
 // Requests that ended and whose callback waits for the next pass of PollAll. Weak, so a
 // request dropped meanwhile is simply skipped.
 std::vector<std::weak_ptr<WebRequest>>& CallbacksDue() {
@@ -176,6 +179,10 @@ void WebRequest::StartTransfer() {
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &WebRequest::OnHeader);
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+  // curl reads a transfer's socket up to a hundred buffers per poll: small buffers bound what one
+  // frame copies (about 400 KB a transfer), so fast loopback transfers do not stretch frames; at
+  // 60 frames a second that still allows some 24 MB/s a transfer.
+  curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 4096L);
 
   bool listed = true;
   bool hasContentType = false;
@@ -252,6 +259,10 @@ void WebRequest::StoreHeader(std::string_view raw) {
 bool WebRequest::StoreBody(const std::uint8_t* bytes, std::size_t size) {
   received_ += size;
   if (!bodyFile_ || !IsSuccessStatus(responseCode_)) {
+    // One allocation for an announced body instead of a copy at every doubling; an announced
+    // length is only a hint, so it is capped.
+    if (data_.empty() && expectedLength_ > 0 && expectedLength_ <= kReserveLimit)
+      data_.reserve(static_cast<std::size_t>(expectedLength_));
     data_.insert(data_.end(), bytes, bytes + size);
     return true;
   }

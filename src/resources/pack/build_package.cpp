@@ -1,7 +1,9 @@
-// Writing a package: bundles, the manifest bundle, the version file and the copied package
-// files, in the plain or the prefixed form. Everything is written into a fresh folder beside
-// OUT/package and renamed over it at the end, so a failed pack leaves the old package.
+// Writing a package: bundles, the manifest bundle, the version file, the manifest and the copied
+// package files, in the plain or the prefixed form, and the content tree beside it. Everything
+// is written into fresh folders beside OUT/package and OUT/content and renamed over them at the
+// end, so a failed pack leaves the old ones.
 #include <fstream>
+#include <set>
 
 #include <fmt/format.h>
 
@@ -9,6 +11,7 @@
 #include "core/path/define.h"
 #include "engine/bundle/asset_bundle_manifest.h"
 #include "engine/bundle/asset_bundle_writer.h"
+#include "resources/pack/content_tree.h"
 #include "resources/pack/pack.h"
 #include "resources/pack/pack_plan.h"
 #include "resources/pack/zlib_deflate.h"
@@ -76,8 +79,9 @@ std::string FileNameOf(const std::string& bundle, const PackOptions& options) {
   return FernMD5::From(options.prefix + "_" + bundle, "x2");
 }
 
-bool WriteBundle(const engine::AssetBundleWriter& writer, const fs::path& package, const std::string& file,
-                 const std::string& head, std::string& error) {
+// The bundle into the package (behind the head text) and, plain, into the content tree.
+bool WriteBundle(const engine::AssetBundleWriter& writer, const std::string& name, const fs::path& package,
+                 const std::string& file, const std::string& head, ContentTree& content, std::string& error) {
   fs::path path = package / DEFINE::RESOURCES / (file + ".ab");
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
@@ -85,7 +89,7 @@ bool WriteBundle(const engine::AssetBundleWriter& writer, const fs::path& packag
     error = fmt::format("cannot write the bundle '{}'", path.string());
     return false;
   }
-  return true;
+  return content.Add(name, writer.ToBytes(), error);
 }
 
 }  // namespace
@@ -128,6 +132,8 @@ std::optional<PackResult> BuildPackage(const fs::path& src, const fs::path& out,
     fs::remove_all(staging, ec);
     return std::nullopt;
   };
+  ContentTree content(out / "content", *version, std::set<std::string>(rules.extras.begin(), rules.extras.end()));
+  if (!content.Open(error)) return fail();
   if (!CopyPackageFiles(src / "package", staging, options, error)) return fail();
   if (!WritePackageFile(staging, DEFINE::VERSION, *version, options, error)) return fail();
 
@@ -150,11 +156,12 @@ std::optional<PackResult> BuildPackage(const fs::path& src, const fs::path& out,
     if (auto it = plan->dependencies.find(name); it != plan->dependencies.end()) packed.dependencies = it->second;
     manifest.AddBundle(name, packed.dependencies);
     std::string file = FileNameOf(name, options);
-    if (!WriteBundle(writer, staging, file, head, error)) return fail();
+    if (!WriteBundle(writer, name, staging, file, head, content, error)) return fail();
     packed.file = DEFINE::RESOURCES + "/" + file + ".ab";
     map.origin.push_back(name);
     map.now.push_back(file);
     result.bundles.push_back(std::move(packed));
+    if (options.progress) options.progress(result.bundles.size(), plan->bundles.size() + 1);
   }
   std::optional<std::string> manifestPayload = manifest.Build();
   if (!manifestPayload) {
@@ -164,10 +171,13 @@ std::optional<PackResult> BuildPackage(const fs::path& src, const fs::path& out,
   engine::AssetBundleWriter resources;
   resources.Add(DEFINE::ASSETBUNDLEMANIFEST, std::string(engine::AssetBundleManifest::kTypeTag), *manifestPayload);
   std::string resourcesFile = FileNameOf(DEFINE::RESOURCES, options);
-  if (!WriteBundle(resources, staging, resourcesFile, head, error)) return fail();
+  if (!WriteBundle(resources, DEFINE::RESOURCES, staging, resourcesFile, head, content, error)) return fail();
   map.origin.push_back(DEFINE::RESOURCES);
   map.now.push_back(resourcesFile);
   result.bundles.push_back({DEFINE::RESOURCES, DEFINE::RESOURCES + "/" + resourcesFile + ".ab", {DEFINE::ASSETBUNDLEMANIFEST}, {}});
+  if (options.progress) options.progress(result.bundles.size(), result.bundles.size());
+  // The app ships the manifest of its own version, as the content server serves it.
+  if (!WritePackageFile(staging, DEFINE::SRCJSON, content.manifest().ToText(), options, error)) return fail();
   if (!options.prefix.empty() && !WritePackageFile(staging, DEFINE::ABCAST, map.ToJson(), options, error)) return fail();
 
   fs::path package = out / "package";
@@ -177,6 +187,9 @@ std::optional<PackResult> BuildPackage(const fs::path& src, const fs::path& out,
     error = fmt::format("cannot move the package into '{}': {}", package.string(), ec.message());
     return fail();
   }
+  if (!content.Finish(error)) return std::nullopt;
+  result.content = content.manifest();
+  result.contentBytes = content.servedBytes();
   return result;
 }
 

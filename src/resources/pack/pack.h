@@ -8,13 +8,18 @@
 //                    unless SRC/pack.json says otherwise
 //   SRC/version.txt  OUT/package/version.txt
 //
-// plus OUT/package/resources/<bundle>.ab and the manifest bundle "resources". With a prefix
-// (the build setting ABHeadInfo) the package is the prefixed form; docs/formats.md, "Package
-// layout", describes both.
+// plus OUT/package/resources/<bundle>.ab, the manifest bundle "resources" and "src.json", and the
+// content server's tree OUT/content/ (content_tree.h). With a prefix (the build setting
+// ABHeadInfo) the package is the prefixed form; docs/formats.md, "Package layout", describes
+// both.
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "update/manifest/src_main.h"
 
 namespace Quill::Pack {
 
@@ -23,6 +28,8 @@ struct PackOptions {
   std::string prefix;
   // The text in front of every bundle file of a prefixed package; the prefix when not given.
   std::optional<std::string> head;
+  // Called after each bundle is written, with the count so far and the total.
+  std::function<void(std::size_t done, std::size_t total)> progress;
 };
 
 struct PackedBundle {
@@ -35,6 +42,8 @@ struct PackedBundle {
 struct PackResult {
   std::string version;
   std::vector<PackedBundle> bundles;  // by name; "resources" last
+  SRCMain content;                    // the manifest of OUT/content and OUT/package
+  std::uint64_t contentBytes = 0;     // bytes of the content tree's files as served
 };
 
 // Nothing, with a reason in `error`, when the sources are unusable; OUT/package is then left as

@@ -188,6 +188,12 @@ std::optional<PackPlan> PlanPackage(const fs::path& src, const PackRules& rules,
     }
     plan.dependencies[bundle] = dependencies;
   }
+  for (const std::string& extra : rules.extras) {
+    if (!plan.bundles.count(extra)) {
+      error = fmt::format("pack.json: the extra bundle '{}' has no assets", extra);
+      return std::nullopt;
+    }
+  }
   return plan;
 }
 

@@ -70,6 +70,19 @@ std::optional<PackRules> PackRules::Parse(std::string_view json, std::string& er
       }
     }
   }
+  if (auto it = doc.find("extras"); it != doc.end()) {
+    if (!it->is_array()) {
+      error = "pack.json: \"extras\" is not an array";
+      return std::nullopt;
+    }
+    for (const auto& name : *it) {
+      if (!name.is_string() || !IsBundleName(name.get<std::string>())) {
+        error = "pack.json: \"extras\" holds something other than a bundle name";
+        return std::nullopt;
+      }
+      rules.extras.push_back(name.get<std::string>());
+    }
+  }
   return rules;
 }
 

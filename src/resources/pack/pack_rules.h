@@ -4,10 +4,12 @@
 //
 //   {"bundles": [{"path": "UI/Common", "bundle": "ui_common"},
 //                {"path": "Effects", "bundle": "asset"}],
-//    "dependencies": {"assets_abresources_ui_login": ["ui_common"]}}
+//    "dependencies": {"assets_abresources_ui_login": ["ui_common"]},
+//    "extras": ["assets_abresources_music"]}
 //
 // "bundle" is "folder" (one bundle per folder), "asset" (one per asset) or a bundle name; a
-// path matches itself and everything below it, and the longest matching path wins.
+// path matches itself and everything below it, and the longest matching path wins. "extras"
+// names the bundles of the extra package, fetched in the background while the game runs.
 #include <map>
 #include <optional>
 #include <string>
@@ -23,6 +25,7 @@ struct PackRules {
   };
   std::vector<Group> groups;
   std::map<std::string, std::vector<std::string>> dependencies;
+  std::vector<std::string> extras;
 
   // The rule for an asset at `relativePath` (below assets/); nothing for the default.
   std::optional<std::string> GroupFor(std::string_view relativePath) const;

@@ -1,15 +1,13 @@
 #include "update/manifest/record_reader.h"
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
-#include <optional>
 #include <string>
-#include <type_traits>
-#include <variant>
 #include <vector>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
+#include <simdjson.h>
 
 #include "update/manifest/record_errors.h"
 #include "update/manifest/record_fields.h"
@@ -17,301 +15,326 @@
 namespace Quill {
 namespace {
 
-using Json = nlohmann::json;
+namespace od = simdjson::ondemand;
 using Series = Version::SeriesArray;
-using Entries = std::vector<SRCEntry>;
-using Items = std::vector<SRCRevision::Item>;
 
-// Where the value of the member being read goes; monostate for a key that is not a field.
-using Slot = std::variant<std::monostate, std::int32_t*, std::uint32_t*, AssetType*, std::string*,
-                          Version*, Series*, Entries*, Items*>;
+// Where a value sits, as a chain on the reader's stack; spelled out (entries[3].Size) only for
+// an error.
+struct Place {
+  const Place* parent = nullptr;
+  std::string_view key;  // of a member
+  std::size_t index = 0;  // of an element
+  bool element = false;
 
-struct AnyField {
-  template <class T>
-  void operator()(std::string_view, T&) const {}
-};
-template <class R>
-concept Described = requires(R& record) { DescribeFields(record, AnyField{}); };
-
-// The member a key names, through the record's one description; monostate when none.
-template <Described Record>
-Slot Bind(Record& record, std::string_view key) {
-  Slot slot;
-  DescribeFields(record, [&](std::string_view name, auto& field) {
-    if (slot.index() == 0 && name == key) slot = &field;
-  });
-  return slot;
-}
-
-struct Skipped {};
-struct SeriesFill {
-  Series* series;
+  Place Member(std::string_view name) const { return Place{this, name, 0, false}; }
+  Place Element(std::size_t i) const { return Place{this, {}, i, true}; }
 };
 
-// What an open object or array fills.
-using Target = std::variant<Skipped, SRCMain*, SRCEntry*, SRCRevision*, SRCRevision::Item*,
-                            Version*, SeriesFill, Entries*, Items*>;
-
-struct Frame {
-  explicit Frame(Target opened) : target(opened) {}
-
-  Target target;
-  Slot slot;              // objects: the member being read
-  std::string key;        // objects: its key, for error messages
-  std::size_t count = 0;  // arrays: elements opened so far
-};
-
-struct Float {
-  std::string_view text;
-};
-// One scalar of the text.
-using Scalar = std::variant<std::nullptr_t, bool, std::int64_t, std::uint64_t, Float, std::string*>;
-
-std::string Describe(const Scalar& value) {
-  struct {
-    std::string operator()(std::nullptr_t) const { return "null"; }
-    std::string operator()(bool b) const { return b ? "true" : "false"; }
-    std::string operator()(std::int64_t i) const { return fmt::format("the number {}", i); }
-    std::string operator()(std::uint64_t u) const { return fmt::format("the number {}", u); }
-    std::string operator()(Float f) const { return fmt::format("the number {}", f.text); }
-    std::string operator()(std::string*) const { return "a string"; }
-  } describe;
-  return std::visit(describe, value);
-}
-
-// What a field holds, for error messages.
-std::string_view Wanted(const Slot& slot) {
-  return std::visit(
-      [](auto field) -> std::string_view {
-        using Field = decltype(field);
-        if constexpr (std::is_same_v<Field, std::string*>)
-          return "a string";
-        else if constexpr (std::is_same_v<Field, Version*>)
-          return "an object";
-        else if constexpr (std::is_same_v<Field, Series*> || std::is_same_v<Field, Entries*> ||
-                           std::is_same_v<Field, Items*>)
-          return "an array";
-        else
-          return "an integer";
-      },
-      slot);
-}
-
-enum class Container { Object, Array };
-
-std::string Describe(Container container) {
-  return container == Container::Object ? "an object" : "an array";
-}
-
-class RecordSax final : public nlohmann::json_sax<Json> {
- public:
-  explicit RecordSax(Target root) : root_(root) { frames_.reserve(8); }
-
-  const std::string& error() const { return error_; }
-
-  bool null() override { return Value(nullptr); }
-  bool boolean(bool value) override { return Value(value); }
-  bool number_integer(number_integer_t value) override { return Value(std::int64_t{value}); }
-  bool number_unsigned(number_unsigned_t value) override { return Value(std::uint64_t{value}); }
-  bool number_float(number_float_t, const string_t& text) override { return Value(Float{text}); }
-  bool string(string_t& value) override { return Value(&value); }
-  bool binary(binary_t&) override { return Fail("binary values are not JSON text"); }
-
-  bool start_object(std::size_t) override { return Open(Container::Object); }
-  bool start_array(std::size_t) override { return Open(Container::Array); }
-  bool end_object() override { return Close(); }
-  bool end_array() override { return Close(); }
-
-  bool key(string_t& key) override {
-    Frame& frame = frames_.back();
-    frame.slot = std::visit(
-        [&](auto target) -> Slot {
-          if constexpr (std::is_pointer_v<decltype(target)>) {
-            if constexpr (requires { Bind(*target, key); }) return Bind(*target, key);
-          }
-          return {};
-        },
-        frame.target);
-    frame.key = key;
-    return true;
+std::string PathOf(const Place& place) {
+  std::vector<const Place*> chain;
+  for (const Place* p = &place; p->parent != nullptr; p = p->parent) chain.push_back(p);
+  std::string path;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    if ((*it)->element) {
+      path += fmt::format("[{}]", (*it)->index);
+    } else {
+      if (!path.empty()) path += '.';
+      path += (*it)->key;
+    }
   }
+  return path;
+}
 
-  bool parse_error(std::size_t, const std::string&,
-                   const nlohmann::detail::exception& error) override {
-    error_ = error.what();
-    return false;
+[[noreturn]] void Fail(const Place& at, std::string_view message) {
+  const std::string path = PathOf(at);
+  throw RecordTextError(path.empty() ? std::string(message) : fmt::format("{}: {}", path, message));
+}
+
+[[noreturn]] void FailParse(const Place& at, simdjson::error_code code) {
+  Fail(at, fmt::format("parse error: {}", simdjson::error_message(code)));
+}
+
+template <class T>
+T Take(simdjson::simdjson_result<T>&& result, const Place& at) {
+  T value;
+  if (const simdjson::error_code code = std::move(result).get(value)) FailParse(at, code);
+  return value;
+}
+
+// A number's text as written, without the white space after it.
+std::string_view TokenText(std::string_view token) {
+  while (!token.empty() && (token.back() == ' ' || token.back() == '\t' || token.back() == '\n' ||
+                            token.back() == '\r')) {
+    token.remove_suffix(1);
+  }
+  return token;
+}
+
+std::string_view RawToken(od::value& value, const Place&) { return value.raw_json_token(); }
+std::string_view RawToken(od::document& document, const Place& at) {
+  return Take(document.raw_json_token(), at);
+}
+
+// What a value of the wrong kind holds, for "expected ..., got ..."; a value that is not even
+// valid JSON is a parse error instead. `V` is a value or the document (the root).
+template <class V>
+std::string Describe(V& value, od::json_type type, const Place& at) {
+  switch (type) {
+    case od::json_type::null:
+      return "null";
+    case od::json_type::boolean:
+      return Take(value.get_bool(), at) ? "true" : "false";
+    case od::json_type::number: {
+      const std::string_view text = TokenText(RawToken(value, at));
+      Take(value.get_double(), at);
+      return fmt::format("the number {}", text);
+    }
+    case od::json_type::string:
+      Take(value.get_string(), at);
+      return "a string";
+    case od::json_type::object:
+      return "an object";
+    case od::json_type::array:
+      return "an array";
+  }
+  return "an unknown value";
+}
+
+// Whether the raw text of a key, up to its closing quote, is `name`. Our names hold no quote
+// and no escape, and the padding after the text keeps the comparison inside the buffer.
+// A plain loop: the names are short and known when this is inlined, where a call to memcmp
+// would cost more than the comparison.
+bool RawKeyIs(const char* raw, std::string_view name) {
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (raw[i] != name[i]) return false;
+  }
+  return raw[name.size()] == '"';
+}
+
+// Fills records from their text through their one description of fields (record_fields.h).
+class Reader {
+ public:
+  template <class Record>
+  void Root(od::document& document, Record& record) {
+    const Place root;
+    const od::json_type type = Take(document.type(), root);
+    if (type != od::json_type::object) {
+      Fail(root, fmt::format("expected an object, got {}", Describe(document, type, root)));
+    }
+    od::object object = Take(document.get_object(), root);
+    Members(object, record, root, 1);
+    const char* rest = nullptr;
+    if (document.current_location().get(rest) == simdjson::SUCCESS) {
+      FailParse(root, simdjson::TRAILING_CONTENT);
+    }
   }
 
  private:
-  bool Fail(const std::string& message) {
-    const std::string path = Path();
-    error_ = path.empty() ? message : path + ": " + message;
+  template <class Record>
+  void Members(od::object& object, Record& record, const Place& at, std::size_t depth) {
+    for (auto member : object) {
+      od::field field = Take(std::move(member), at);
+      Member(field, record, at, depth);
+    }
+  }
+
+  // Members are matched in text order, so a repeated key replaces the earlier value.
+  template <class Record>
+  void Member(od::field& field, Record& record, const Place& at, std::size_t depth) {
+    const char* raw = field.key().raw();
+    bool matched = false;
+    DescribeFields(record, [&](std::string_view name, auto& member) {
+      if (matched || !RawKeyIs(raw, name)) return;
+      matched = true;
+      Value(field.value(), member, at.Member(name), depth);
+    });
+    if (matched) return;
+    const char* end = raw;
+    while (*end != '"' && *end != '\\') ++end;
+    std::string_view key(raw, static_cast<std::size_t>(end - raw));
+    if (*end == '\\') {
+      // Written with escapes: the key is what they spell.
+      key = Take(field.unescaped_key(), at);
+      DescribeFields(record, [&](std::string_view name, auto& member) {
+        if (matched || name != key) return;
+        matched = true;
+        Value(field.value(), member, at.Member(name), depth);
+      });
+      if (matched) return;
+    }
+    Skip(field.value(), at.Member(key), depth + 1);
+  }
+
+  // False for null, which leaves the field as if its key were missing.
+  static bool Present(od::value& value, od::json_type& type, const Place& at) {
+    type = Take(value.type(), at);
+    if (type != od::json_type::null) return true;
+    if (!Take(value.is_null(), at)) FailParse(at, simdjson::N_ATOM_ERROR);
     return false;
   }
 
-  bool Expected(std::string_view wanted, const std::string& got) {
-    return Fail(fmt::format("expected {}, got {}", wanted, got));
+  template <class Int>
+  static void Integer(od::value& value, od::json_type type, Int& field, const Place& at) {
+    constexpr std::int64_t kMin = std::numeric_limits<Int>::min();
+    constexpr std::int64_t kMax = std::numeric_limits<Int>::max();
+    std::int64_t number = 0;
+    std::string got;
+    if (type != od::json_type::number || value.get_int64().get(number) != simdjson::SUCCESS) {
+      got = Describe(value, type, at);
+    } else if (number < kMin || number > kMax) {
+      got = fmt::format("the number {}", number);
+    } else {
+      field = static_cast<Int>(number);
+      return;
+    }
+    Fail(at, fmt::format("expected an integer from {} to {}, got {}", kMin, kMax, got));
   }
 
-  // The member or element being read, as entries[3].Size.
-  std::string Path() const {
-    std::string path;
-    for (const Frame& frame : frames_) {
-      if (std::holds_alternative<Skipped>(frame.target)) break;
-      if (std::holds_alternative<SeriesFill>(frame.target) ||
-          std::holds_alternative<Entries*>(frame.target) ||
-          std::holds_alternative<Items*>(frame.target)) {
-        path += fmt::format("[{}]", frame.count == 0 ? 0 : frame.count - 1);
-      } else if (!frame.key.empty()) {
-        if (!path.empty()) path += '.';
-        path += frame.key;
+  template <class Int>
+    requires std::is_integral_v<Int>
+  void Value(od::value& value, Int& field, const Place& at, std::size_t) {
+    od::json_type type;
+    if (Present(value, type, at)) Integer(value, type, field, at);
+  }
+
+  void Value(od::value& value, AssetType& field, const Place& at, std::size_t) {
+    od::json_type type;
+    if (!Present(value, type, at)) return;
+    std::int32_t number = 0;
+    Integer(value, type, number, at);
+    field = static_cast<AssetType>(number);
+  }
+
+  void Value(od::value& value, std::string& field, const Place& at, std::size_t) {
+    od::json_type type;
+    if (!Present(value, type, at)) return;
+    if (type != od::json_type::string) {
+      Fail(at, fmt::format("expected a string, got {}", Describe(value, type, at)));
+    }
+    // Stage one has checked the UTF-8 and the control characters of every string: one without
+    // escapes is its own text.
+    const std::string_view token = TokenText(value.raw_json_token());
+    if (token.size() >= 2 && token.back() == '"' &&
+        std::memchr(token.data(), '\\', token.size()) == nullptr) {
+      Take(value.get_raw_json_string(), at);
+      field.assign(token.data() + 1, token.size() - 2);
+    } else {
+      field = Take(value.get_string(), at);
+    }
+  }
+
+  void Value(od::value& value, Version& field, const Place& at, std::size_t depth) {
+    od::json_type type;
+    if (!Present(value, type, at)) return;
+    if (type != od::json_type::object) {
+      Fail(at, fmt::format("expected an object, got {}", Describe(value, type, at)));
+    }
+    od::object object = Take(value.get_object(), at);
+    Members(object, field, at, depth + 1);
+  }
+
+  void Value(od::value& value, Series& field, const Place& at, std::size_t) {
+    od::json_type type;
+    if (!Present(value, type, at)) return;
+    if (type != od::json_type::array) {
+      Fail(at, fmt::format("expected an array, got {}", Describe(value, type, at)));
+    }
+    od::array array = Take(value.get_array(), at);
+    std::size_t count = 0;
+    for (auto element : array) {
+      const Place place = at.Element(count);
+      od::value number = Take(std::move(element), place);
+      if (count == field.size()) Fail(place, "expected four numbers, got more");
+      Integer(number, Take(number.type(), place), field[count], place);
+      ++count;
+    }
+    if (count != field.size()) Fail(at, fmt::format("expected four numbers, got {}", count));
+  }
+
+  template <class Record>
+  void Value(od::value& value, std::vector<Record>& list, const Place& at, std::size_t depth) {
+    od::json_type type;
+    if (!Present(value, type, at)) return;
+    if (type != od::json_type::array) {
+      Fail(at, fmt::format("expected an array, got {}", Describe(value, type, at)));
+    }
+    od::array array = Take(value.get_array(), at);
+    list.clear();
+    std::size_t count = 0;
+    for (auto element : array) {
+      const Place place = at.Element(count++);
+      od::value item = Take(std::move(element), place);
+      const od::json_type itemType = Take(item.type(), place);
+      if (itemType != od::json_type::object) {
+        Fail(place, fmt::format("expected an object, got {}", Describe(item, itemType, place)));
       }
+      od::object object = Take(item.get_object(), place);
+      Members(object, list.emplace_back(), place, depth + 2);
     }
-    return path;
   }
 
-  template <typename Int>
-  bool StoreInteger(const Scalar& value, Int& field) {
-    constexpr auto kMin = std::numeric_limits<Int>::min();
-    constexpr auto kMax = std::numeric_limits<Int>::max();
-    if (const auto* i = std::get_if<std::int64_t>(&value);
-        i && *i >= std::int64_t{kMin} && *i <= std::int64_t{kMax}) {
-      field = static_cast<Int>(*i);
-      return true;
-    }
-    if (const auto* u = std::get_if<std::uint64_t>(&value); u && *u <= std::uint64_t{kMax}) {
-      field = static_cast<Int>(*u);
-      return true;
-    }
-    return Expected(fmt::format("an integer from {} to {}", kMin, kMax), Describe(value));
-  }
-
-  bool Store(Slot slot, const Scalar& value) {
-    if (std::holds_alternative<std::monostate>(slot)) return true;
-    if (std::holds_alternative<std::nullptr_t>(value)) return true;  // as if the key were missing
-    if (auto* field = std::get_if<std::int32_t*>(&slot)) return StoreInteger(value, **field);
-    if (auto* field = std::get_if<std::uint32_t*>(&slot)) return StoreInteger(value, **field);
-    if (auto* field = std::get_if<AssetType*>(&slot)) {
-      std::int32_t number = 0;
-      if (!StoreInteger(value, number)) return false;
-      **field = static_cast<AssetType>(number);
-      return true;
-    }
-    if (auto* field = std::get_if<std::string*>(&slot)) {
-      std::string* const* text = std::get_if<std::string*>(&value);
-      if (text == nullptr) return Expected("a string", Describe(value));
-      **field = std::move(**text);
-      return true;
-    }
-    return Expected(Wanted(slot), Describe(value));
-  }
-
-  bool Value(const Scalar& value) {
-    if (frames_.empty()) return Expected("an object", Describe(value));
-    Frame& frame = frames_.back();
-    if (std::holds_alternative<Skipped>(frame.target)) return true;
-    if (auto* fill = std::get_if<SeriesFill>(&frame.target)) {
-      ++frame.count;
-      if (frame.count > fill->series->size()) return Fail("expected four numbers, got more");
-      return StoreInteger(value, (*fill->series)[frame.count - 1]);
-    }
-    if (std::holds_alternative<Entries*>(frame.target) ||
-        std::holds_alternative<Items*>(frame.target)) {
-      ++frame.count;
-      return Expected("an object", Describe(value));
-    }
-    return Store(frame.slot, value);
-  }
-
-  bool Open(Container container) {
-    if (frames_.size() >= MAX_RECORD_DEPTH) {
-      return Fail(fmt::format("nested deeper than {} levels", MAX_RECORD_DEPTH));
-    }
-    if (frames_.empty()) {
-      if (container != Container::Object) return Expected("an object", Describe(container));
-      frames_.push_back(Frame{root_});
-      return true;
-    }
-    const std::optional<Target> child = Child(frames_.back(), container);
-    if (!child) return false;
-    frames_.push_back(Frame{*child});
-    return true;
-  }
-
-  // The target of a container opened inside `parent`; nothing after a failure.
-  std::optional<Target> Child(Frame& parent, Container container) {
-    const bool isObject = container == Container::Object;
-    if (std::holds_alternative<Skipped>(parent.target)) return Target{Skipped{}};
-    if (std::holds_alternative<SeriesFill>(parent.target)) {
-      ++parent.count;
-      Expected("an integer", Describe(container));
-      return std::nullopt;
-    }
-    if (auto* list = std::get_if<Entries*>(&parent.target))
-      return Element(parent, **list, isObject);
-    if (auto* list = std::get_if<Items*>(&parent.target)) return Element(parent, **list, isObject);
-
-    const Slot& slot = parent.slot;
-    if (std::holds_alternative<std::monostate>(slot)) return Target{Skipped{}};
-    if (auto* version = std::get_if<Version*>(&slot); version && isObject) return Target{*version};
-    if (auto* series = std::get_if<Series*>(&slot); series && !isObject) {
-      return Target{SeriesFill{*series}};
-    }
-    // A repeated key replaces the list, as it replaces any other value.
-    if (auto* list = std::get_if<Entries*>(&slot); list && !isObject) {
-      (*list)->clear();
-      return Target{*list};
-    }
-    if (auto* list = std::get_if<Items*>(&slot); list && !isObject) {
-      (*list)->clear();
-      return Target{*list};
-    }
-    Expected(Wanted(slot), Describe(container));
-    return std::nullopt;
-  }
-
-  template <typename Record>
-  std::optional<Target> Element(Frame& parent, std::vector<Record>& list, bool isObject) {
-    ++parent.count;
-    if (!isObject) {
-      Expected("an object", "an array");
-      return std::nullopt;
-    }
-    return Target{&list.emplace_back()};
-  }
-
-  bool Close() {
-    const Frame& frame = frames_.back();
-    if (const auto* fill = std::get_if<SeriesFill>(&frame.target)) {
-      if (frame.count != fill->series->size()) {
-        frames_.pop_back();
-        return Fail(fmt::format("expected four numbers, got {}", frame.count));
+  // A value that is no field: walked through all the same, so that it is valid JSON and not
+  // nested too deep. Errors inside it name the key it came under.
+  void Skip(od::value& value, const Place& at, std::size_t depth) {
+    switch (Take(value.type(), at)) {
+      case od::json_type::object: {
+        Deeper(at, depth);
+        od::object object = Take(value.get_object(), at);
+        for (auto member : object) {
+          od::field field = Take(std::move(member), at);
+          Take(field.unescaped_key(), at);
+          Skip(field.value(), at, depth + 1);
+        }
+        return;
       }
+      case od::json_type::array: {
+        Deeper(at, depth);
+        od::array array = Take(value.get_array(), at);
+        for (auto element : array) {
+          od::value item = Take(std::move(element), at);
+          Skip(item, at, depth + 1);
+        }
+        return;
+      }
+      case od::json_type::string:
+        Take(value.get_string(), at);
+        return;
+      case od::json_type::number:
+        Take(value.get_double(), at);
+        return;
+      case od::json_type::boolean:
+        Take(value.get_bool(), at);
+        return;
+      case od::json_type::null:
+        if (!Take(value.is_null(), at)) FailParse(at, simdjson::N_ATOM_ERROR);
+        return;
     }
-    frames_.pop_back();
-    return true;
   }
 
-  Target root_;
-  std::vector<Frame> frames_;
-  std::string error_;
+  static void Deeper(const Place& at, std::size_t depth) {
+    if (depth > MAX_RECORD_DEPTH) {
+      Fail(at, fmt::format("nested deeper than {} levels", MAX_RECORD_DEPTH));
+    }
+  }
 };
 
-void Read(std::string_view text, Target root) {
+template <class Record>
+void Read(std::string_view text, Record& record) {
   if (text.size() > MAX_RECORD_TEXT) {
     throw RecordTextError(fmt::format("a text of {} bytes is longer than the limit of {}",
                                       text.size(), MAX_RECORD_TEXT));
   }
-  RecordSax sax(root);
-  if (!Json::sax_parse(text.data(), text.data() + text.size(), &sax)) {
-    throw RecordTextError(sax.error());
-  }
+  // The parser reads a little past the end of its input.
+  const simdjson::padded_string padded(text);
+  od::parser parser;
+  od::document document = Take(parser.iterate(padded), Place{});
+  Reader().Root(document, record);
 }
 
 }  // namespace
 
-void ReadRecord(std::string_view text, SRCMain& record) { Read(text, &record); }
+void ReadRecord(std::string_view text, SRCMain& record) { Read(text, record); }
 
-void ReadRecord(std::string_view text, SRCRevision& record) { Read(text, &record); }
+void ReadRecord(std::string_view text, SRCRevision& record) { Read(text, record); }
 
 }  // namespace Quill

@@ -14,7 +14,6 @@ namespace engine::lua::pbc {
 namespace {
 
 using google::protobuf::Descriptor;
-using google::protobuf::EnumValueDescriptor;
 using google::protobuf::FieldDescriptor;
 using google::protobuf::Message;
 using google::protobuf::Reflection;
@@ -61,14 +60,17 @@ std::string StringAt(lua_State* L, int index, const FieldDescriptor* field) {
   return {text, size};
 }
 
-const EnumValueDescriptor* EnumAt(lua_State* L, int index, const FieldDescriptor* field) {
+// The number of an enum value given by name or by number. Proto3 enums are open: any 32-bit
+// number is kept (so that what decode gives back encodes again); proto2 enums take only theirs.
+int EnumAt(lua_State* L, int index, const FieldDescriptor* field) {
   const auto* type = field->enum_type();
   if (lua_type(L, index) == LUA_TSTRING) {
-    if (const auto* value = type->FindValueByName(lua_tostring(L, index))) return value;
+    if (const auto* value = type->FindValueByName(lua_tostring(L, index))) return value->number();
     Fail(field, fmt::format("'{}' is not a value of {}", lua_tostring(L, index), type->full_name()));
   }
   int number = IntegerAt<std::int32_t>(L, index, field);
-  if (const auto* value = type->FindValueByNumber(number)) return value;
+  if (type->FindValueByNumber(number) || type->file()->syntax() == google::protobuf::FileDescriptor::SYNTAX_PROTO3)
+    return number;
   Fail(field, fmt::format("{} is not a value of {}", number, type->full_name()));
 }
 
@@ -121,8 +123,8 @@ void SetValue(lua_State* L, int index, Message& message, const FieldDescriptor* 
       break;
     }
     case FieldDescriptor::CPPTYPE_ENUM: {
-      const auto* v = EnumAt(L, index, field);
-      rep ? r->AddEnum(&message, field, v) : r->SetEnum(&message, field, v);
+      int v = EnumAt(L, index, field);
+      rep ? r->AddEnumValue(&message, field, v) : r->SetEnumValue(&message, field, v);
       break;
     }
     case FieldDescriptor::CPPTYPE_MESSAGE: {

@@ -1,0 +1,1 @@
+return 'nothing new yet'
