@@ -18,6 +18,13 @@ TEST(QuillApi, TheCommittedReferenceIsWhatTheBuildBinds) {
   for (const char* cls : {"## engine.GameObject", "## engine.Vector3", "## Quill.ResourceManager", "## LuaBehaviour",
                           "## Fern.TID", "## APPEnv", "## Initializer", "## BuilderHelper", "## Launcher",
                           "## MainCamera", "## CameraScaler", "## MaxFPS", "## Version", "## Quill.Version",
+                          "## engine.Canvas", "## engine.CanvasScaler", "## engine.CanvasGroup", "## engine.GraphicRaycaster",
+                          "## engine.RawImage", "## engine.Material", "## engine.Text", "## engine.Font",
+                          "## engine.TextGenerator", "## engine.EventSystem", "## engine.EventTrigger",
+                          "## engine.PointerEventData", "## engine.Button", "## engine.ButtonClickedEvent",
+                          "## engine.Toggle", "## engine.Slider", "## engine.ScrollRect", "## engine.InputField",
+                          "## engine.ContentSizeFitter", "## engine.LayoutRebuilder", "## engine.RectTransformUtility",
+                          "## engine.PointerInput", "## engine.LayerMask",
                           "## Network", "## Quill.Net.Simple.Packet", "## Quill.Net.Simple.SimpleRPC", "## ProtoHelper",
                           "## SRCFixer", "## SRCFixerExt", "## WebDownloader", "## WWW2Files", "## WWW2FilesEx",
                           "## ZERO", "## Crc32Helper", "## SRCRevision.Item", "## SRCMain", "## SRCEnv"})
