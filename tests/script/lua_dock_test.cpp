@@ -86,6 +86,16 @@ TEST_F(LuaDockTest, LuaRoutinesWaitForFramesSecondsAndConditions) {
   EXPECT_TRUE(log.Has(engine::LogLevel::Error, "stop here"));
 }
 
+TEST_F(LuaDockTest, ARoutineFailingWithATableShowsTheValue) {
+  Run(R"(
+    local runner = engine.GameObject.Find('Coroutine_Runner'):GetComponent('Coroutine_Runner')
+    runner:StartCoroutine(function() coroutine.yield(); error({code = 1}) end)
+  )");
+  engine::LogCapture log;
+  Frames(2, 0.1);
+  EXPECT_TRUE(log.Has(engine::LogLevel::Error, "Lua routine failed: (error object is a table value)\nstack traceback:"));
+}
+
 }  // namespace
 }  // namespace script_test
 
