@@ -116,4 +116,17 @@ TEST_F(QuillRunApp, TheWatchdogStopsARunawayLoopAndTheGameGoesOn) {
   EXPECT_NE(run.output.find("[test] still going at frame"), std::string::npos) << run.output;
 }
 
+TEST_F(QuillRunApp, TheLogLevelHidesLowerLinesAndAPartlyReadVersionIsWarnedAbout) {
+  Pack("engine.Debug.Log('[test] info'); engine.Debug.LogWarning('[test] warning'); engine.Application.Quit(0)");
+  root.Write("out/package/version.txt", "1.x");
+  auto warn = Run({"--log-level", "warn"});
+  EXPECT_EQ(warn.exitCode, 0) << warn.output;
+  EXPECT_EQ(warn.output.find("[info]"), std::string::npos) << warn.output;
+  EXPECT_NE(warn.output.find("[warn] [test] warning"), std::string::npos) << warn.output;
+  EXPECT_EQ(Occurrences(warn.output, "version.txt: '1.x' does not read as a version of four numbers; taken as 1.0.0.0"), 1u)
+      << warn.output;
+  auto error = Run({"--log-level", "error"});
+  EXPECT_EQ(error.output.find("[warn]"), std::string::npos) << error.output;
+}
+
 }  // namespace

@@ -41,6 +41,8 @@ TEST(QuillRun, BadInvocationsGiveOneClearLineAndANonZeroExit) {
       {{"run", "/tmp", "--frames", "ten"}, "quill run: --frames wants a whole number from 1 to 100000000, not 'ten'\n"},
       {{"run", "/tmp", "--screen", "big"}, "quill run: --screen wants WIDTHxHEIGHT, not 'big'\n"},
       {{"run", "/tmp", "--bogus"}, "quill run: unknown option --bogus\n"},
+      {{"run", "/tmp", "--log-level", "loud"}, "quill run: --log-level wants error, warn, info or debug, not 'loud'\n"},
+      {{"run", "/tmp", "--watchdog", "0"}, "quill run: --watchdog wants a whole number from 1 to 3600, not '0'\n"},
   };
   for (const Case& c : cases) {
     auto run = RunProcess(QUILL_BINARY, c.args);
