@@ -12,7 +12,7 @@ namespace {
 
 bool g_echo = true;
 LogLevel g_shown = LogLevel::Info;
-RepeatFilter g_repeats;
+RepeatFilter g_repeats[3];  // by level, so a count is told at its line's level
 std::mutex g_repeatsMutex;  // lines come from worker threads too
 
 double Now() {
@@ -44,7 +44,7 @@ void Debug::Write(LogLevel level, std::string_view text) {
       Echo(level, text);
     } else {
       std::lock_guard lock(g_repeatsMutex);
-      for (const std::string& line : g_repeats.Pass(text, Now())) Echo(level, line);
+      for (const std::string& line : g_repeats[static_cast<int>(level)].Pass(text, Now())) Echo(level, line);
     }
   }
   for (LogCapture* capture : Captures()) capture->lines_.push_back({level, std::string(text)});
@@ -58,7 +58,8 @@ void Debug::SetShownLevel(LogLevel lowest) { g_shown = lowest; }
 
 void Debug::Flush() {
   std::lock_guard lock(g_repeatsMutex);
-  for (const std::string& line : g_repeats.Flush()) Echo(LogLevel::Warning, line);
+  for (LogLevel level : {LogLevel::Warning, LogLevel::Error})
+    for (const std::string& line : g_repeats[static_cast<int>(level)].Flush()) Echo(level, line);
   std::fflush(stderr);
 }
 
