@@ -44,6 +44,21 @@ TEST_F(LuaDockTest, AMissingModuleGivesLuasNotFoundErrorAndChunkErrorsNameTheMod
   EXPECT_NE(broken.error.find("broken/mod"), std::string::npos) << broken.error;
 }
 
+TEST_F(LuaDockTest, AfterTheCodeBundleOnlyTheLocatedFolderIsSearched) {
+  WriteCode({{"APP", "return 'from the bundle'"}});
+  package.Write("scripts/APP.lua", "return 'from the folder'");
+  package.Write("scripts/tools/helper.lua", "return 'helper'");
+  LuaDock& dock = LuaDock::Ins();
+  dock.Locate(package.str() + "/scripts");
+  auto found = dock.Lua()->DoString("return require('APP') .. ', ' .. require('tools.helper')");
+  ASSERT_TRUE(found.ok) << found.error;
+  found.values.at(0).Push(dock.Lua()->state());
+  EXPECT_STREQ(lua_tostring(dock.Lua()->state(), -1), "from the bundle, helper");
+  lua_pop(dock.Lua()->state(), 1);
+  dock.Locate(package.str() + "/elsewhere");
+  EXPECT_FALSE(dock.Lua()->DoString("package.loaded['tools.helper'] = nil; require 'tools.helper'").ok);
+}
+
 TEST_F(LuaDockTest, WithoutACodeBundleNothingResolves) {
   auto result = Lua().DoString("require 'APP'");
   EXPECT_FALSE(result.ok);
