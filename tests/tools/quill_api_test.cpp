@@ -29,6 +29,11 @@ TEST(QuillApi, TheCommittedReferenceIsWhatTheBuildBinds) {
                           "## SRCFixer", "## SRCFixerExt", "## WebDownloader", "## WWW2Files", "## WWW2FilesEx",
                           "## ZERO", "## Crc32Helper", "## SRCRevision.Item", "## SRCMain", "## SRCEnv"})
     EXPECT_NE(api.output.find(cls), std::string::npos) << cls;
+  // Types are named as scripts name them, never by their C++ spelling.
+  for (const char* internal : {"(anonymous namespace)", "::", "<lambda", "std."})
+    EXPECT_EQ(api.output.find(internal), std::string::npos) << internal;
+  EXPECT_NE(api.output.find("| Ins | static property | `LuaDock.Ins` | LuaDock |"), std::string::npos);
+  EXPECT_NE(api.output.find("LoadSceneAsync(string, boolean?) -> engine.AsyncOperation?`"), std::string::npos);
 }
 
 }  // namespace
