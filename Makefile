@@ -1,6 +1,8 @@
 # The two commands of the README: `make demo` and `make test`.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# The build's own make runs below this one; its "Entering directory" lines say nothing here.
+MAKEFLAGS += --no-print-directory
 
 .PHONY: setup configure build test demo bench api-docs sanitize clean
 

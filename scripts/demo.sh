@@ -50,7 +50,7 @@ await_line "$work/game.log" '127\.0\.0\.1:[0-9]*$' > "$work/out/package/gameserv
 
 echo "== quill run (headless, 60 frames per second, until the application quits)"
 "$build/quill" run "$work/out/package" --persistent "$work/persistent" --cache "$work/cache" \
-  --data "$work/data" --frames 1800 --fps 60
+  --data "$work/data" --frames 1800 --fps 60 --watchdog 5
 echo "== the content server saw"
 cat "$work/content.log"
 echo "== the game server saw"

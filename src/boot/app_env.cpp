@@ -4,22 +4,31 @@
 
 #include "engine/app/application.h"
 #include "engine/log/log.h"
+#include "engine/lua/script_host.h"
 #include "resources/loader/resource_manager.h"
 #include "resources/registry/src.h"
 #include "script/lua_dock.h"
 
 namespace {
 
+std::string g_bootError;
+
+// Errors of the application surface as the Lua host reports them (and are kept for the
+// program that runs the host to decide on).
+void RequireApp() {
+  engine::lua::ChunkResult result = LuaDock::Ins().Lua()->DoString("require 'APP'", "chunk");
+  g_bootError = result.ok ? "" : result.error;
+}
+
 void StartApp() {
-  LuaDock& dock = LuaDock::Ins();
-  dock.Locate(APPEnv::ScriptFolder());
-  // Errors of the application surface as the Lua host reports them.
-  dock.Lua()->DoString("require 'APP'", "chunk");
+  LuaDock::Ins().Locate(APPEnv::ScriptFolder());
+  RequireApp();
 }
 
 }  // namespace
 
 std::string APPEnv::ScriptFolder() { return engine::Application::dataPath() + "/EmmyLua/src"; }
+const std::string& APPEnv::bootError() { return g_bootError; }
 
 void APPEnv::BootAPP() {
   Quill::ResourceManager::Ins();
@@ -42,5 +51,5 @@ void APPEnv::BootEditor() {
   // logged by the host).
   dock.Lua()->DoString("local debugger = require('emmy_core')\ndebugger.tcpConnect('127.0.0.1', 8818)", "debugger");
   dock.Locate(ScriptFolder());
-  dock.Lua()->DoString("require 'APP'", "chunk");
+  RequireApp();
 }

@@ -18,4 +18,7 @@ class APPEnv {
 
   // The folder the Lua host is located at: the data folder's "EmmyLua/src".
   static std::string ScriptFolder();
+  // Why "require 'APP'" failed at the last start, as the Lua host reported it; empty when the
+  // application started (or has not been started yet).
+  static const std::string& bootError();
 };

@@ -4,6 +4,7 @@
 class Boot {
  public:
   Boot() = delete;
-  // Installs the package scenes and loads "splash"; false when there is none.
-  static bool Start();
+  // Installs the package scenes and loads "splash" (or "init" straight away, for development);
+  // false when there is no such scene.
+  static bool Start(bool skipSplash = false);
 };

@@ -21,7 +21,9 @@ void LuaBehaviour::Awake() {
   for (const Injection& injection : injections) lua->SetField(env_, injection.name, injection.value.get());
 
   LuaAsset* script = luaScript.get();
-  lua->DoString(script ? script->bytes() : std::string_view(), "LuaBehaviour", &env_);
+  // Errors name the script by its asset name.
+  std::string chunkName = script && !script->name().empty() ? script->name() : "LuaBehaviour";
+  lua->DoString(script ? script->bytes() : std::string_view(), chunkName, &env_);
   start_ = lua->GetFunction<void()>(env_, "start");
   update_ = lua->GetFunction<void()>(env_, "update");
   ondestroy_ = lua->GetFunction<void()>(env_, "ondestroy");

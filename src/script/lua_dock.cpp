@@ -21,6 +21,7 @@ void LuaDock::Locate(const std::string& folder) {
   }
   if (!lua_->HasModule("pbc")) engine::lua::RegisterPbc(*lua_);
   lua_->ReplaceFirstLoader([this](std::string& name) { return LoadModule(name); });
+  lua_->SetScriptFolder(folder);
   if (!documentFinder_)
     documentFinder_ = engine::DocumentAssets::Add([this](const engine::Json& reference) -> engine::Object* {
       auto name = reference.find("asset");

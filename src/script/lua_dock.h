@@ -24,7 +24,8 @@ class LuaDock : public Quill::Singleton<LuaDock> {
   const std::string& Folder() const { return folder_; }
 
   // Creates the environment once, registers "pbc" once, makes the code-bundle loader the first
-  // custom loader (never a second one) and makes sure the "Coroutine_Runner" object exists.
+  // custom loader (never a second one), makes `folder` the one folder require searches for
+  // files after the code bundle and makes sure the "Coroutine_Runner" object exists.
   void Locate(const std::string& folder);
   // Reopens "code" after a content update; modules already required stay as they were.
   void ReloadBundle();

@@ -4,6 +4,7 @@
 
 #include "engine/log/log.h"
 #include "engine/lua/callback.h"
+#include "engine/lua/watchdog.h"
 
 namespace {
 
@@ -46,10 +47,14 @@ engine::Routine RunLuaRoutine(engine::lua::LuaRef function) {
   function.Push(thread);
   for (;;) {
     if (!keep.valid()) co_return;  // the environment closed under us
-    int status = lua_resume(thread, L, 0);
+    int status = LUA_OK;
+    {
+      engine::lua::Watchdog::Call call;
+      status = lua_resume(thread, L, 0);
+    }
     if (status == LUA_OK) co_return;
     if (status != LUA_YIELD) {
-      luaL_traceback(L, thread, lua_tostring(thread, -1), 0);
+      luaL_traceback(L, thread, engine::lua::ErrorValueText(thread, -1).c_str(), 0);
       engine::Debug::LogError(std::string("Lua routine failed: ") + lua_tostring(L, -1));
       lua_pop(L, 1);
       co_return;

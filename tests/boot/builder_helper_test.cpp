@@ -37,7 +37,11 @@ TEST(AppID, TextRules) {
     engine::LogCapture log;
     EXPECT_EQ(BuilderHelper::ParseAppID(c.text, 1), c.expected) << '"' << c.text << '"';
     EXPECT_EQ(log.CountExact(engine::LogLevel::Error, "Get AppID Error"), c.error ? 1u : 0u) << c.text;
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "appID.txt: '"), c.error ? 1u : 0u) << c.text;
   }
+  engine::LogCapture log;
+  BuilderHelper::ParseAppID(" abc\n", 3);
+  EXPECT_TRUE(log.Has(engine::LogLevel::Warning, "appID.txt: 'abc' is not a whole number; appID stays 3"));
 }
 
 TEST_F(BootTest, InitSceneDocumentSetsTheBuildSettingsAndAppIDComesFromThePackage) {

@@ -14,6 +14,7 @@ namespace {
 struct TextCase {
   std::string text;
   std::array<std::int32_t, 4> series;
+  bool whole;  // nothing of the text dropped or taken as 0
 };
 
 class VersionFromText : public ::testing::TestWithParam<TextCase> {};
@@ -21,21 +22,22 @@ class VersionFromText : public ::testing::TestWithParam<TextCase> {};
 TEST_P(VersionFromText, ReadsEachPieceLeniently) {
   EXPECT_EQ(Version(GetParam().text).Series(), GetParam().series)
       << "text: '" << GetParam().text << "'";
+  EXPECT_EQ(Version::ReadsWhole(GetParam().text), GetParam().whole) << "text: '" << GetParam().text << "'";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pieces, VersionFromText,
-    ::testing::Values(TextCase{"1.0.0.1", {1, 0, 0, 1}}, TextCase{"1.2", {1, 2, 0, 0}},
-                      TextCase{"1.0.0.1\n", {1, 0, 0, 1}}, TextCase{"1.0.0.1\r\n", {1, 0, 0, 1}},
-                      TextCase{"2.x.3.4", {2, 0, 3, 4}}, TextCase{"", {0, 0, 0, 0}},
-                      TextCase{"...", {0, 0, 0, 0}}, TextCase{"1..3", {1, 0, 3, 0}},
-                      TextCase{"1.2.3.4.5.6", {1, 2, 3, 4}},
-                      TextCase{" 7 .\t+8.-9.0", {7, 8, -9, 0}},
-                      TextCase{"01.002.0.0", {1, 2, 0, 0}},
+    ::testing::Values(TextCase{"1.0.0.1", {1, 0, 0, 1}, true}, TextCase{"1.2", {1, 2, 0, 0}, false},
+                      TextCase{"1.0.0.1\n", {1, 0, 0, 1}, true}, TextCase{"1.0.0.1\r\n", {1, 0, 0, 1}, true},
+                      TextCase{"2.x.3.4", {2, 0, 3, 4}, false}, TextCase{"", {0, 0, 0, 0}, false},
+                      TextCase{"...", {0, 0, 0, 0}, false}, TextCase{"1..3", {1, 0, 3, 0}, false},
+                      TextCase{"1.2.3.4.5.6", {1, 2, 3, 4}, false},
+                      TextCase{" 7 .\t+8.-9.0", {7, 8, -9, 0}, true},
+                      TextCase{"01.002.0.0", {1, 2, 0, 0}, true},
                       TextCase{"2147483647.-2147483648.2147483648.-2147483649",
-                               {2147483647, -2147483648, 0, 0}},
-                      TextCase{"1 2.+.-.3x", {0, 0, 0, 0}}, TextCase{"1.2.3.4\n5", {1, 2, 3, 0}},
-                      TextCase{"99999999999999999999.1", {0, 1, 0, 0}}));
+                               {2147483647, -2147483648, 0, 0}, false},
+                      TextCase{"1 2.+.-.3x", {0, 0, 0, 0}, false}, TextCase{"1.2.3.4\n5", {1, 2, 3, 0}, false},
+                      TextCase{"99999999999999999999.1", {0, 1, 0, 0}, false}));
 
 TEST(ParseInt32, AcceptsOnlyDigitsWithOneSignInsideWhiteSpace) {
   EXPECT_EQ(Quill::ParseInt32(" \t\v\f\r\n-12 \n"), -12);

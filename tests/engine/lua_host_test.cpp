@@ -1,10 +1,15 @@
 // The script host: loaders, chunks with environments, callbacks, modules and collection.
 #include <gmock/gmock.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 
 #include "engine/lua/bind.h"
+#include "engine/lua/watchdog.h"
 #include "lua_test_support.h"
+#include "support/temp_dir.h"
 
 namespace engine::lua {
 namespace {
@@ -48,6 +53,87 @@ TEST_F(LuaHost, ReplacingTheFirstLoaderKeepsOneAndSyntaxErrorsAreReported) {
   std::string error = Fails("require('bad')");
   EXPECT_THAT(error, HasSubstr("error loading module 'bad' from a custom loader"));
   EXPECT_THAT(error, HasSubstr("renamed:1:"));
+}
+
+// Only the named script folder is searched: neither the working directory, nor LUA_PATH, nor
+// native libraries decide what require runs.
+TEST_F(LuaHost, RequireSearchesOnlyTheScriptFolderItIsGiven) {
+  quill::test::TempDir cwd, scripts;
+  cwd.Write("APP.lua", "ran_from_cwd = true; return 'cwd'");
+  cwd.Write("lib/APP.lua", "ran_from_lua_path = true; return 'path'");
+  scripts.Write("tool.lua", "return 'from the script folder'");
+  std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(cwd.path());
+  ::setenv("LUA_PATH", (cwd.str() + "/lib/?.lua").c_str(), 1);
+  engine::lua::ScriptHost fresh;
+  ::unsetenv("LUA_PATH");
+  std::string missing = fresh.DoString("return require 'APP'").error;
+  fresh.DoString("native = package.loadlib; cpath = package.cpath");
+  std::filesystem::current_path(before);
+  EXPECT_THAT(missing, HasSubstr("module 'APP' not found"));
+  lua_State* L = fresh.state();
+  for (const char* name : {"ran_from_cwd", "ran_from_lua_path", "native"}) {
+    lua_getglobal(L, name);
+    EXPECT_TRUE(lua_isnil(L, -1)) << name;
+    lua_pop(L, 1);
+  }
+  lua_getglobal(L, "cpath");
+  EXPECT_STREQ(lua_tostring(L, -1), "");
+  lua_pop(L, 1);
+
+  ASSERT_TRUE(fresh.SetScriptFolder(scripts.str()));
+  auto found = fresh.DoString("return require 'tool'");
+  ASSERT_TRUE(found.ok) << found.error;
+  found.values.at(0).Push(L);
+  EXPECT_STREQ(lua_tostring(L, -1), "from the script folder");
+  lua_pop(L, 1);
+  EXPECT_FALSE(fresh.SetScriptFolder(cwd.str() + "/odd;name?"));
+  EXPECT_TRUE(log.Has(LogLevel::Error, "is not searched"));
+}
+
+TEST_F(LuaHost, ErrorValuesThatAreNotTextShowTheirValue) {
+  struct Case {
+    const char* chunk;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"error(setmetatable({}, {__tostring = function() return 'code 7' end}))", "code 7"},
+      {"error({code = 1})", "(error object is a table value)"},
+      {"error(42)", "42"},
+      {"error(setmetatable({}, {__tostring = function() error('worse') end}))", "(error object is a table value)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_THAT(Fails(c.chunk), HasSubstr(c.shown)) << c.chunk;
+    Run("function f() " + std::string(c.chunk) + " end");
+    log.Clear();
+    host.GetFunction<void()>("f")();
+    EXPECT_TRUE(log.Has(LogLevel::Error, std::string("Lua callback failed: ") + c.shown)) << c.chunk;
+  }
+}
+
+TEST_F(LuaHost, TheWatchdogStopsARunawayCallAndTheHostGoesOn) {
+  struct Limit {
+    Limit() { Watchdog::SetLimit(0.2); }
+    ~Limit() { Watchdog::SetLimit(0); }
+  } limit;
+  engine::lua::ScriptHost watched;
+  watched.DoString("function spin()\n  while true do end\nend", "Assets/EmmyLua/src/spinner");
+  auto spin = watched.GetFunction<void()>("spin");
+  auto started = std::chrono::steady_clock::now();
+  spin();
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_GE(seconds, 0.2);
+  EXPECT_LT(seconds, 5.0);
+  EXPECT_TRUE(log.Has(LogLevel::Error, "Assets/EmmyLua/src/spinner:2: stopped by the watchdog after running 0.2 seconds"));
+  // Each call gets the whole limit: many short calls that together run longer are not stopped.
+  log.Clear();
+  watched.DoString("function short() local n = 0; for i = 1, 20000 do n = n + i end; return n end");
+  auto shortCall = watched.GetFunction<double()>("short");
+  started = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - started < std::chrono::milliseconds(400)) shortCall();
+  EXPECT_FALSE(log.Has(LogLevel::Error, "watchdog"));
+  auto still = watched.DoString("return 1 + 1");
+  EXPECT_TRUE(still.ok);
 }
 
 TEST_F(LuaHost, ChunkEnvironmentsKeepWritesAndFallThroughForReads) {

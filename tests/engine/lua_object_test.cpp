@@ -142,6 +142,19 @@ TEST_F(LuaObjects, ComponentsByRegisteredTypeName) {
               HasSubstr("a engine.Transform cannot be added by scripts"));
 }
 
+TEST_F(LuaObjects, CallingAValueTypeMakesOneAsNewDoes) {
+  Run(R"(
+    same = engine.Vector3(1, 2, 3) == engine.Vector3.New(1, 2, 3)
+      and engine.Vector2(1, 2) == engine.Vector2.New(1, 2)
+      and engine.Color(1, 0, 0).a == 1
+      and engine.Quaternion(0, 0, 0).w == 1
+      and engine.Rect(1, 2, 3, 4).width == 3
+    padded = engine.Vector3(7).z
+  )");
+  EXPECT_TRUE(Global<bool>("same"));
+  EXPECT_EQ(Global<double>("padded"), 0.0);
+}
+
 TEST_F(LuaObjects, ValueTypesArePlainTablesWithOperatorsCopiedAtTheBoundary) {
   Run(R"(
     local V3 = engine.Vector3

@@ -181,6 +181,27 @@ TEST_F(Scrolling, DraggingMovesTheContentAndTheNormalizedPosition) {
   EXPECT_NEAR(content_->anchoredPosition().y, 350, 1e-3f);
 }
 
+TEST_F(Scrolling, AFlungContentCoastsAndSlowsDown) {
+  scroll_->movementType = ScrollRect::MovementType::Clamped;
+  PointerInput::Press(At(0, -100));
+  Frames(1);
+  for (int i = 1; i <= 5; ++i) {
+    PointerInput::Move(At(0, -100 + 40.0f * i));
+    Frames(1);
+  }
+  PointerInput::Release(At(0, 100));
+  Frames(1);
+  float released = content_->anchoredPosition().y;
+  Vector2 v = scroll_->velocity();
+  EXPECT_GT(v.y, 0);
+  Frames(10);
+  EXPECT_GT(content_->anchoredPosition().y, released);  // still moving on
+  EXPECT_LT(scroll_->velocity().y, v.y);
+  Frames(600);
+  EXPECT_EQ(scroll_->velocity().y, 0);
+  EXPECT_LE(content_->anchoredPosition().y, 700 + 1e-3f);  // held inside
+}
+
 TEST_F(Scrolling, AClampedViewHoldsTheContentAndAnElasticOneBringsItBack) {
   scroll_->movementType = ScrollRect::MovementType::Clamped;
   DragFromTo(At(0, 0), At(0, -120));  // pulling down past the top

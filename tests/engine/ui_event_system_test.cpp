@@ -97,6 +97,32 @@ TEST_F(PointerDispatch, ThePressGoesToTheTopmostRaycastTarget) {
   EXPECT_EQ(Take(), (Events{"under:exit"}));
 }
 
+TEST_F(PointerDispatch, OnlyTheCurrentEventSystemReadsThePointer) {
+  EventSystem* second = GameObject::Create("second")->AddComponent<EventSystem>();
+  EXPECT_EQ(EventSystem::current(), second);
+  Target(canvas_->gameObject(), "once", 0);
+  Tap(At(0));
+  EXPECT_EQ(Take(), (Events{"once:down", "once:enter", "once:up", "once:click"}));
+}
+
+// Destroys the children of its object when pressed.
+class Clearer final : public Behaviour, public IPointerDownHandler {
+ public:
+  void OnPointerDown(PointerEventData&) override {
+    while (gameObject()->childCount() > 0) Object::DestroyImmediate(gameObject()->GetChild(0));
+  }
+};
+
+TEST_F(PointerDispatch, AHandlerMayDestroyTheObjectThatWasHit) {
+  Image* panel = Target<Clearer>(canvas_->gameObject(), "panel", 0);
+  Target(panel->gameObject(), "icon", 0, false);
+  Tap(At(0));  // the icon is gone before the press is recorded: nothing dangles
+  EXPECT_EQ(panel->gameObject()->childCount(), 0u);
+  EXPECT_EQ(Take(), Events{});
+  Tap(At(0));  // the panel itself is hit now
+  EXPECT_EQ(Take(), Events{});
+}
+
 TEST_F(PointerDispatch, EventsBubbleToTheFirstParentWithAHandler) {
   Image* panel = Target(canvas_->gameObject(), "panel", 0);
   Target(panel->gameObject(), "icon", 0, false);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/content_size_fitter.h"
+#include "engine/ui/image.h"
 #include "engine/ui/layout_rebuilder.h"
 #include "engine/ui/text.h"
 #include "ui_fixture.h"
@@ -66,6 +67,16 @@ TEST_F(TextLabel, AContentSizeFitterSizesTheLabelToItsText) {
   EXPECT_GT(label_->rectTransform()->rect().height, 2 * lineHeight);
   EXPECT_EQ(label_->cachedTextGenerator().lineCount(),
             static_cast<int>(std::lround(label_->rectTransform()->rect().height / lineHeight)));
+}
+
+TEST_F(UiTest, AFitterSizesAnImageToItsSprite) {
+  Canvas* canvas = MakeCanvas();
+  Image* image = Make<Image>(canvas->gameObject(), "icon", {10, 10});
+  auto* fitter = image->gameObject()->AddComponent<ContentSizeFitter>();
+  fitter->horizontalFit = ContentSizeFitter::FitMode::PreferredSize;
+  image->SetSprite(Sprite::Create(Texture2D::Create(64, 32), {0, 0, 48, 32}, {0.5f, 0.5f}));
+  LayoutRebuilder::ForceRebuildLayoutImmediate(image->rectTransform());
+  EXPECT_EQ(image->rectTransform()->rect().size(), (Vector2{48, 10}));  // the height is not fitted
 }
 
 }  // namespace

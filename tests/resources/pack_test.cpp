@@ -137,6 +137,9 @@ TEST_F(PackedPackage, UnusableSourcesAreRefusedAndTheOldPackageStays) {
       {"src/pack.json", "{\"bundles\": [{\"path\": \"UI\", \"bundle\": \"Up/Per\"}]}", "is not a bundle name"},
       {"src/pack.json", "{\"dependencies\": {\"assets_abresources_ui_login\": [\"nothing\"]}}", "which has no assets"},
       {"src/pack.json", "[1]", "pack.json is not a JSON object"},
+      {"src/assets/UI/Login/broken.png", "GIF89a", "UI/Login/broken.png': not a picture that decodes"},
+      {"src/assets/UI/Login/bg.png", "\x89PNG\r\n\x1a\n truncated", "UI/Login/bg.png': not a picture that decodes"},
+      {"src/assets/JsonData/cards.json", "{\"cards\": [1, 2", "JsonData/cards.json': not valid JSON"},
   };
   for (const Case& c : cases) {
     std::string saved = dir.Read(c.file);
@@ -151,6 +154,34 @@ TEST_F(PackedPackage, UnusableSourcesAreRefusedAndTheOldPackageStays) {
     }
     EXPECT_TRUE(fs::exists(dir.path() / "out/package/resources/code.ab"));
   }
+}
+
+TEST_F(PackedPackage, AnOutputInsideTheSourceIsRefused) {
+  for (const char* out : {"src", "src/out", "src/assets/out"}) {
+    std::string error;
+    EXPECT_FALSE(Quill::Pack::BuildPackage(dir.path() / "src", dir.path() / out, {}, error)) << out;
+    EXPECT_NE(error.find("the output folder must not be"), std::string::npos) << error;
+  }
+  EXPECT_FALSE(fs::exists(dir.path() / "src/out"));
+}
+
+TEST_F(PackedPackage, SkippedEntriesAreListedAndASourceWithoutAHoldListGetsAnEmptyOne) {
+  fs::remove(dir.path() / "src/assets/JsonData/holdab.json");
+  dir.Write("src/assets/UI/.draft.png", "not packed");
+  dir.Write("src/lua/.hidden/mod.lua", "return 1");
+  fs::create_directory_symlink(dir.path() / "src/assets/UI", dir.path() / "src/assets/linked");
+  std::string error;
+  auto result = Quill::Pack::BuildPackage(dir.path() / "src", dir.path() / "out", {}, error);
+  ASSERT_TRUE(result) << error;
+  EXPECT_EQ(result->skipped, (std::vector<std::string>{"lua/.hidden", "assets/UI/.draft.png", "assets/linked"}));
+  SRC::Source.folder = (dir.path() / "out/package").string();
+  SRC::Local.folder = dir.str() + "/none";
+  LoadManifest();
+  auto* hold = ResourceManager::Load<engine::TextAsset>("JsonData/holdab.json");
+  ASSERT_NE(hold, nullptr);
+  auto parsed = SRC::HoldAB::Parse(hold->text(), error);
+  ASSERT_TRUE(parsed) << error;
+  EXPECT_TRUE(parsed->names.empty());
 }
 
 }  // namespace

@@ -19,8 +19,8 @@ class LuaBehaviourTest : public ScriptTest {
     Lua();
   }
 
-  LuaAsset* Script(const std::string& text) {
-    return scripts.Create<LuaAsset>("script", std::vector<engine::RecordAsset::Field>{
+  LuaAsset* Script(const std::string& text, const std::string& name = "script") {
+    return scripts.Create<LuaAsset>(name, std::vector<engine::RecordAsset::Field>{
                                                   {"bytes", std::vector<std::uint8_t>(text.begin(), text.end())}});
   }
   LuaBehaviour* Add(engine::GameObject* go, LuaAsset* script, std::vector<Injection> injections = {}) {
@@ -124,6 +124,14 @@ TEST_F(LuaBehaviourTest, AnErrorInAScriptFunctionIsLoggedAndTheHostGoesOn) {
   Frames(2);
   EXPECT_EQ(log.Count(engine::LogLevel::Error, "bad update"), 2u);
   EXPECT_TRUE(b->isActiveAndEnabled());
+}
+
+TEST_F(LuaBehaviourTest, ErrorsNameTheScriptByItsAssetName) {
+  engine::LogCapture log;
+  Add(engine::GameObject::Create("a"), Script("\nfunction update() error('bad update') end", "Assets/EmmyLua/src/ui/panel"));
+  Frames(1);
+  EXPECT_TRUE(log.Has(engine::LogLevel::Error, "Assets/EmmyLua/src/ui/panel:2: bad update"));
+  EXPECT_FALSE(log.Has(engine::LogLevel::Error, "LuaBehaviour:"));
 }
 
 }  // namespace

@@ -44,6 +44,21 @@ TEST_F(LuaDockTest, AMissingModuleGivesLuasNotFoundErrorAndChunkErrorsNameTheMod
   EXPECT_NE(broken.error.find("broken/mod"), std::string::npos) << broken.error;
 }
 
+TEST_F(LuaDockTest, AfterTheCodeBundleOnlyTheLocatedFolderIsSearched) {
+  WriteCode({{"APP", "return 'from the bundle'"}});
+  package.Write("scripts/APP.lua", "return 'from the folder'");
+  package.Write("scripts/tools/helper.lua", "return 'helper'");
+  LuaDock& dock = LuaDock::Ins();
+  dock.Locate(package.str() + "/scripts");
+  auto found = dock.Lua()->DoString("return require('APP') .. ', ' .. require('tools.helper')");
+  ASSERT_TRUE(found.ok) << found.error;
+  found.values.at(0).Push(dock.Lua()->state());
+  EXPECT_STREQ(lua_tostring(dock.Lua()->state(), -1), "from the bundle, helper");
+  lua_pop(dock.Lua()->state(), 1);
+  dock.Locate(package.str() + "/elsewhere");
+  EXPECT_FALSE(dock.Lua()->DoString("package.loaded['tools.helper'] = nil; require 'tools.helper'").ok);
+}
+
 TEST_F(LuaDockTest, WithoutACodeBundleNothingResolves) {
   auto result = Lua().DoString("require 'APP'");
   EXPECT_FALSE(result.ok);
@@ -84,6 +99,16 @@ TEST_F(LuaDockTest, LuaRoutinesWaitForFramesSecondsAndConditions) {
   Frames(2, 0.1);
   EXPECT_EQ(Global("table.concat(trace, ' ')"), "start:0 next:1 seconds:6 ready:11");
   EXPECT_TRUE(log.Has(engine::LogLevel::Error, "stop here"));
+}
+
+TEST_F(LuaDockTest, ARoutineFailingWithATableShowsTheValue) {
+  Run(R"(
+    local runner = engine.GameObject.Find('Coroutine_Runner'):GetComponent('Coroutine_Runner')
+    runner:StartCoroutine(function() coroutine.yield(); error({code = 1}) end)
+  )");
+  engine::LogCapture log;
+  Frames(2, 0.1);
+  EXPECT_TRUE(log.Has(engine::LogLevel::Error, "Lua routine failed: (error object is a table value)\nstack traceback:"));
 }
 
 }  // namespace

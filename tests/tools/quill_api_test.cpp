@@ -18,6 +18,13 @@ TEST(QuillApi, TheCommittedReferenceIsWhatTheBuildBinds) {
   for (const char* cls : {"## engine.GameObject", "## engine.Vector3", "## Quill.ResourceManager", "## LuaBehaviour",
                           "## Fern.TID", "## APPEnv", "## Initializer", "## BuilderHelper", "## Launcher",
                           "## MainCamera", "## CameraScaler", "## MaxFPS", "## Version", "## Quill.Version",
+                          "## engine.Canvas", "## engine.CanvasScaler", "## engine.CanvasGroup", "## engine.GraphicRaycaster",
+                          "## engine.RawImage", "## engine.Material", "## engine.Text", "## engine.Font",
+                          "## engine.TextGenerator", "## engine.EventSystem", "## engine.EventTrigger",
+                          "## engine.PointerEventData", "## engine.Button", "## engine.ButtonClickedEvent",
+                          "## engine.Toggle", "## engine.Slider", "## engine.ScrollRect", "## engine.InputField",
+                          "## engine.ContentSizeFitter", "## engine.LayoutRebuilder", "## engine.RectTransformUtility",
+                          "## engine.PointerInput", "## engine.LayerMask",
                           "## Network", "## Quill.Net.Simple.Packet", "## Quill.Net.Simple.SimpleRPC", "## ProtoHelper",
                           "## SRCFixer", "## SRCFixerExt", "## WebDownloader", "## WWW2Files", "## WWW2FilesEx",
                           "## ZERO", "## Crc32Helper", "## SRCRevision.Item", "## SRCMain", "## SRCEnv",
@@ -27,6 +34,11 @@ TEST(QuillApi, TheCommittedReferenceIsWhatTheBuildBinds) {
                           "## AWBAsset", "## LuaAsset", "## PKG", "## VideoHandler", "## VideoCaches",
                           "## engine.MovieController"})
     EXPECT_NE(api.output.find(cls), std::string::npos) << cls;
+  // Types are named as scripts name them, never by their C++ spelling.
+  for (const char* internal : {"(anonymous namespace)", "::", "<lambda", "std."})
+    EXPECT_EQ(api.output.find(internal), std::string::npos) << internal;
+  EXPECT_NE(api.output.find("| Ins | static property | `LuaDock.Ins` | LuaDock |"), std::string::npos);
+  EXPECT_NE(api.output.find("LoadSceneAsync(string, boolean?) -> engine.AsyncOperation?`"), std::string::npos);
 }
 
 }  // namespace

@@ -117,9 +117,10 @@ TEST(QuillPackProgress, ALongPackReportsItsBundlesAsTheyAreWritten) {
   for (int i = 0; i < 30; ++i) root.Write("src/assets/data/d" + std::to_string(i) + ".txt", "data " + std::to_string(i));
   auto run = RunProcess(QUILL_BINARY, {"pack", root.str() + "/src", root.str() + "/out"});
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_NE(run.output.find("quill pack: 4/31 bundles written\n"), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("quill pack: 31/31 bundles written\n"), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("content tree " + root.str() + "/out/content: 31 files"), std::string::npos) << run.output;
+  // 30 bundles of text, the empty hold list and "resources".
+  EXPECT_NE(run.output.find("quill pack: 4/32 bundles written\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("quill pack: 32/32 bundles written\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("content tree " + root.str() + "/out/content: 32 files"), std::string::npos) << run.output;
 }
 
 TEST(QuillPackErrors, BadInvocationsGiveOneClearLineAndANonZeroExit) {
@@ -132,6 +133,7 @@ TEST(QuillPackErrors, BadInvocationsGiveOneClearLineAndANonZeroExit) {
       {{"pack", "/tmp"}, "quill pack: give a source folder and an output folder\n"},
       {{"pack", "/tmp", "/tmp/o", "--head", "x"}, "quill pack: --head needs --prefix\n"},
       {{"pack", "/tmp", "/tmp/o", "--bogus"}, "quill pack: unknown option --bogus\n"},
+      {{"pack", "/tmp", "/tmp/o"}, "quill pack: the output folder must not be inside the source folder\n"},
       {{"pack", "/tmp", "/tmp/o", "--since", "/nonexistent"}, "quill pack: '/nonexistent/src.json' is missing or empty\n"},
   };
   for (const Case& c : cases) {

@@ -13,15 +13,19 @@ using quill::test::RunProcess;
 TEST(QuillRun, HeadlessRunOfAPackageReachesTheInitScene) {
   quill::test::TempDir root;
   auto png = quill::test::SolidPng(8, 8, 200, 100, 50);
-  root.Write("game/launcher.png", std::string(png.begin(), png.end()));
-  root.Write("game/appID.txt", "7\n");
+  root.Write("src/package/launcher.png", std::string(png.begin(), png.end()));
+  root.Write("src/package/appID.txt", "7\n");
+  root.Write("src/version.txt", "1.0.0.1");
+  root.Write("src/lua/APP.lua", "engine.Debug.Log('APP idles')");
+  ASSERT_EQ(RunProcess(QUILL_BINARY, {"pack", root.str() + "/src", root.str() + "/out"}).exitCode, 0);
   auto start = std::chrono::steady_clock::now();
-  auto run = RunProcess(QUILL_BINARY, {"run", root.str() + "/game", "--persistent", root.str() + "/persistent",
+  auto run = RunProcess(QUILL_BINARY, {"run", root.str() + "/out/package", "--persistent", root.str() + "/persistent",
                                        "--cache", root.str() + "/cache", "--headless", "--frames", "400", "--fps", "60"});
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("Scene loaded: splash"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("Scene loaded: init"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("APP idles"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("quill run: 400 frames"), std::string::npos) << run.output;
   EXPECT_GT(seconds, 5.5);  // paced in real time: 400 frames at 60 per second
 }
@@ -37,6 +41,8 @@ TEST(QuillRun, BadInvocationsGiveOneClearLineAndANonZeroExit) {
       {{"run", "/tmp", "--frames", "ten"}, "quill run: --frames wants a whole number from 1 to 100000000, not 'ten'\n"},
       {{"run", "/tmp", "--screen", "big"}, "quill run: --screen wants WIDTHxHEIGHT, not 'big'\n"},
       {{"run", "/tmp", "--bogus"}, "quill run: unknown option --bogus\n"},
+      {{"run", "/tmp", "--log-level", "loud"}, "quill run: --log-level wants error, warn, info or debug, not 'loud'\n"},
+      {{"run", "/tmp", "--watchdog", "0"}, "quill run: --watchdog wants a whole number from 1 to 3600, not '0'\n"},
   };
   for (const Case& c : cases) {
     auto run = RunProcess(QUILL_BINARY, c.args);

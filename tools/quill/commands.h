@@ -10,3 +10,4 @@ int RunCommand(const Arguments& args);
 int PackCommand(const Arguments& args);
 int ApiCommand(const Arguments& args);
 int ServeCommand(const Arguments& args);
+int NewCommand(const Arguments& args);

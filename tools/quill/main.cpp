@@ -1,35 +1,47 @@
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "commands.h"
+#include "usage.h"
 
 namespace {
 
-void Usage() {
-  std::fputs(
-      "usage: quill run PACKAGE [--persistent DIR] [--data DIR] [--cache DIR] [--headless]\n"
-      "                 [--frames N] [--fps N] [--screen WxH] [--unthrottled]\n"
-      "       quill pack SRC OUT [--prefix TEXT] [--head TEXT] [--since OLD_CONTENT]\n"
-      "       quill serve --content DIR [--port P]\n"
-      "       quill serve --game-port P [--key-seed N] [--key-prefix TEXT]\n"
-      "       quill api      (the scripts' API reference, markdown)\n",
-      stderr);
+int Help(const std::string& command) {
+  std::string usage = CommandUsage(command);
+  if (usage.empty()) {
+    std::fprintf(stderr, "quill: unknown command '%s'\n", command.c_str());
+    return 2;
+  }
+  std::fputs(usage.c_str(), stdout);
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    Usage();
+    std::fputs(ProgramUsage().c_str(), stderr);
     return 2;
   }
   std::string command = argv[1];
   Arguments args(argv + 2, argv + argc);
+  if (command == "--version") {
+    std::printf("quill %s\n", QUILL_VERSION);
+    return 0;
+  }
+  if (command == "--help" || (command == "help" && args.empty())) {
+    std::fputs(ProgramUsage().c_str(), stdout);
+    return 0;
+  }
+  if (command == "help") return Help(args.front());
+  if (std::find(args.begin(), args.end(), "--help") != args.end()) return Help(command);
   if (command == "run") return RunCommand(args);
   if (command == "pack") return PackCommand(args);
   if (command == "api") return ApiCommand(args);
   if (command == "serve") return ServeCommand(args);
+  if (command == "new") return NewCommand(args);
   std::fprintf(stderr, "quill: unknown command '%s'\n", command.c_str());
-  Usage();
+  std::fputs(ProgramUsage().c_str(), stderr);
   return 2;
 }

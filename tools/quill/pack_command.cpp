@@ -52,6 +52,7 @@ int PackCommand(const Arguments& args) {
   std::printf("quill pack: content tree %s/content: %zu files, %llu bytes as served (version %s)\n", out.c_str(),
               result->content.entries.size() + result->content.extras.size(),
               static_cast<unsigned long long>(result->contentBytes), result->content.version.ToString().c_str());
+  for (const std::string& skipped : result->skipped) std::printf("quill pack: skipped %s\n", skipped.c_str());
   if (older) {
     const Quill::Pack::TreeChange change = Quill::Pack::CompareTrees(*older, result->content);
     std::printf("quill pack: against %s: %zu changed files, %llu bytes to fetch\n", options->Value("since", "").c_str(),

@@ -1,14 +1,18 @@
 // quill run PACKAGE: boots a package folder and runs frames until the application quits or
 // the frame limit is reached. Headless only: frames are paced in real time at --fps, as a
 // window would pace them, unless --unthrottled runs them back to back on a virtual clock.
+// When the application's entry module fails to load, the run ends with exit code 2.
 #include <cstdio>
 #include <filesystem>
+#include <map>
 
+#include "boot/app_env.h"
 #include "boot/boot.h"
 #include "commands.h"
 #include "engine/app/application.h"
 #include "engine/log/log.h"
 #include "engine/loop/player_loop.h"
+#include "engine/lua/watchdog.h"
 #include "options.h"
 
 namespace fs = std::filesystem;
@@ -35,6 +39,31 @@ bool ParseScreen(const std::string& text, int& width, int& height) {
   return width > 0 && height > 0 && width <= 16384 && height <= 16384;
 }
 
+std::optional<engine::LogLevel> ParseLevel(const std::string& name) {
+  // Every line the host writes is at least information; "debug" shows them all as "info" does.
+  static const std::map<std::string, engine::LogLevel> levels{{"error", engine::LogLevel::Error},
+                                                              {"warn", engine::LogLevel::Warning},
+                                                              {"info", engine::LogLevel::Info},
+                                                              {"debug", engine::LogLevel::Info}};
+  auto it = levels.find(name);
+  if (it == levels.end()) return std::nullopt;
+  return it->second;
+}
+
+// The host's error text on one line: the message without its traceback.
+std::string OneLine(const std::string& error) {
+  std::string message = error.substr(0, error.find("\nstack traceback:"));
+  std::string line;
+  for (char c : message) {
+    if (c == '\n' || c == '\t') {
+      if (!line.empty() && line.back() != ' ') line += ' ';
+    } else {
+      line += c;
+    }
+  }
+  return line;
+}
+
 // The writable folders default to a ".quill" folder beside the package, so runs of the same
 // package keep their downloads and settings.
 std::string Folder(const Options& options, const std::string& name, const fs::path& package) {
@@ -48,8 +77,8 @@ std::string Folder(const Options& options, const std::string& name, const fs::pa
 
 int RunCommand(const Arguments& args) {
   std::string error;
-  auto options = ParseOptions(args, {"persistent", "data", "cache", "frames", "fps", "screen"},
-                              {"headless", "unthrottled"}, error);
+  auto options = ParseOptions(args, {"persistent", "data", "cache", "frames", "fps", "screen", "watchdog", "log-level"},
+                              {"headless", "unthrottled", "skip-splash"}, error);
   if (!options) return Fail(error);
   if (options->positional.size() != 1) return Fail("give exactly one package folder");
   std::error_code ec;
@@ -60,16 +89,26 @@ int RunCommand(const Arguments& args) {
 
   auto frames = options->Int("frames", -1, 1, 100000000, error);
   auto fps = options->Int("fps", 60, 1, 1000, error);
-  if (!frames || !fps) return Fail(error);
+  auto watchdog = options->Int("watchdog", 0, 1, 3600, error);
+  if (!frames || !fps || !watchdog) return Fail(error);
   int width = 1334, height = 750;
   if (options->Has("screen") && !ParseScreen(options->Value("screen", ""), width, height))
     return Fail("--screen wants WIDTHxHEIGHT, not '" + options->Value("screen", "") + "'");
+  auto level = ParseLevel(options->Value("log-level", "info"));
+  if (!level) return Fail("--log-level wants error, warn, info or debug, not '" + options->Value("log-level", "") + "'");
 
+  engine::Debug::SetShownLevel(*level);
+  engine::lua::Watchdog::SetLimit(*watchdog);
   engine::Application::SetFolders(package.string(), Folder(*options, "persistent", package),
                                   Folder(*options, "cache", package),
                                   options->Value("data", package.parent_path().string()));
   engine::Screen::SetResolution(width, height);
-  if (!Boot::Start()) return Fail("the package has no \"splash\" scene");
+  const bool skipSplash = options->Has("skip-splash");
+  if (!Boot::Start(skipSplash)) return Fail(std::string("the package has no \"") + (skipSplash ? "init" : "splash") + "\" scene");
+  // An application whose entry module cannot load would otherwise idle until killed.
+  engine::PlayerLoop::AddHook(engine::PlayerLoop::Phase::Poll, [] {
+    if (!APPEnv::bootError().empty()) engine::Application::Quit(2);
+  });
 
   engine::PlayerLoop::RunOptions run;
   run.maxFrames = *frames;
@@ -78,6 +117,9 @@ int RunCommand(const Arguments& args) {
   int ran = engine::PlayerLoop::Run(run);
   engine::Debug::Log("quill run: " + std::to_string(ran) + " frames");
   int code = engine::Application::exitCode();
+  std::string bootError = APPEnv::bootError();
   engine::PlayerLoop::Reset();
+  engine::Debug::Flush();
+  if (!bootError.empty()) return Fail("the application did not start: " + OneLine(bootError));
   return code;
 }

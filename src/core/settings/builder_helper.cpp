@@ -1,5 +1,7 @@
 #include "core/settings/builder_helper.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
 
 #include "core/package/package_picture.h"
@@ -29,6 +31,7 @@ int BuilderHelper::ParseAppID(std::string_view text, int current) {
   auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
   if (error != std::errc() || end != number.data() + number.size()) {
     engine::Debug::LogError("Get AppID Error");
+    engine::Debug::LogWarning(fmt::format("appID.txt: '{}' is not a whole number; appID stays {}", number, current));
     return current;
   }
   return value != 0 ? value : current;

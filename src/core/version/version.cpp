@@ -27,6 +27,16 @@ Version::Version(std::string_view text) {
   }
 }
 
+bool Version::ReadsWhole(std::string_view text) {
+  std::size_t pieces = 0;
+  for (std::size_t start = 0;; ++pieces) {
+    const std::size_t dot = text.find('.', start);
+    if (!Quill::ParseInt32(text.substr(start, dot - start))) return false;
+    if (dot == std::string_view::npos) return pieces + 1 == 4;
+    start = dot + 1;
+  }
+}
+
 std::string Version::Name() const {
   return std::to_string(m_Series[0]) + '.' + std::to_string(m_Series[1]) + '.' +
          std::to_string(m_Series[2]) + '.' + std::to_string(m_Series[3]);

@@ -17,6 +17,9 @@ class Version {
   explicit Version(std::span<const std::int32_t> series);
   // Dotted text; see Quill::ParseInt32 for the rule each piece is read with.
   explicit Version(std::string_view text);
+  // True when `text` is four dotted pieces that each read as a number, so nothing of it is
+  // dropped or taken as 0 by the constructor above.
+  static bool ReadsWhole(std::string_view text);
 
   // The numbers themselves, not a copy: changing them changes the version.
   SeriesArray& Series() { return m_Series; }

@@ -1,9 +1,22 @@
 // engine.Application as scripts see it.
+#include <string>
+
 #include "engine/app/application.h"
+#include "engine/log/log.h"
 #include "engine/lua/bind.h"
 
 namespace engine::lua {
 namespace {
+
+// A process exit code is one byte: a larger one would reach the shell cut down to another.
+void QuitWithByteCode(std::optional<int> exitCode) {
+  int code = exitCode.value_or(0);
+  if (code < 0 || code > 255) {
+    Debug::LogWarning("Application.Quit: exit code " + std::to_string(code) + " is outside 0 to 255; exiting with 1");
+    code = 1;
+  }
+  Application::Quit(code);
+}
 
 const Registration<Application> application("engine.Application", [](ClassBuilder<Application>& cls) {
   cls.StaticProperty("streamingAssetsPath", &Application::streamingAssetsPath)
@@ -12,7 +25,7 @@ const Registration<Application> application("engine.Application", [](ClassBuilde
       .StaticProperty("dataPath", &Application::dataPath)
       .StaticProperty("isPlaying", &Application::isPlaying)
       .StaticProperty("targetFrameRate", &Application::targetFrameRate, &Application::SetTargetFrameRate)
-      .Static("Quit", [](std::optional<int> exitCode) { Application::Quit(exitCode.value_or(0)); });
+      .Static("Quit", &QuitWithByteCode);
 });
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The engine's log: information, warning and error lines to standard error, and captures
-// that tests (and the on-screen console) read.
+// that tests (and the on-screen console) read. A warning or error identical to a recent one
+// is counted on standard error instead of shown again (captures see every line).
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -25,6 +26,10 @@ class Debug {
 
   // Lines still go to standard error; set false to keep a noisy test quiet.
   static void SetEcho(bool echo);
+  // Lines below `lowest` are not echoed (captures still see them).
+  static void SetShownLevel(LogLevel lowest);
+  // Echoes the repeat counts of warnings and errors not yet told.
+  static void Flush();
 };
 
 // Records every line written while it lives. Captures nest; each sees all lines.

@@ -3,10 +3,13 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
+#include <utility>
 #include <vector>
 
 #include "engine/lua/class_info.h"
 #include "engine/lua/value_types.h"
+#include "engine/object/type_name.h"
 
 namespace engine::lua {
 namespace {
@@ -60,6 +63,39 @@ void AppendValueType(std::string& out, const ValueTypeDoc& doc) {
   for (const auto& o : doc.operators) row(o, "operator", OperatorUse(o), "");
 }
 
+bool NamePart(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == ')'; }
+
+// Member signatures are spelled with the C++ names of the types; scripts know a bound class by
+// its registered name, which replaces every whole occurrence of the C++ one.
+class ScriptNames {
+ public:
+  explicit ScriptNames(const std::vector<const ClassInfo*>& classes) {
+    for (const ClassInfo* cls : classes) {
+      std::string cpp = FullTypeName(cls->type);
+      if (cpp != cls->name) names_.emplace_back(std::move(cpp), cls->name);
+    }
+    // Longest first, so that "a.b.C" is replaced before a class named "b.C".
+    std::sort(names_.begin(), names_.end(), [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+  }
+  std::string In(std::string text) const {
+    for (const auto& [cpp, script] : names_) {
+      for (std::size_t at = text.find(cpp); at != std::string::npos; at = text.find(cpp, at)) {
+        const std::size_t end = at + cpp.size();
+        if ((at > 0 && NamePart(text[at - 1])) || (end < text.size() && NamePart(text[end]) && text[end] != ')')) {
+          at = end;
+          continue;
+        }
+        text.replace(at, cpp.size(), script);
+        at += script.size();
+      }
+    }
+    return text;
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::string>> names_;
+};
+
 }  // namespace
 
 std::string DumpApi(const ScriptHost& host) {
@@ -68,6 +104,7 @@ std::string DumpApi(const ScriptHost& host) {
   std::vector<const ClassInfo*> classes;
   for (const auto& cls : HostState::Of(host.state())->classes()) classes.push_back(cls.get());
   std::sort(classes.begin(), classes.end(), [](auto* a, auto* b) { return a->name < b->name; });
+  const ScriptNames names(classes);
   for (const ClassInfo* cls : classes) {
     out += fmt::format("\n## {}\n", cls->name);
     if (cls->base) out += fmt::format("\nBase: {}\n", cls->base->name);
@@ -75,7 +112,8 @@ std::string DumpApi(const ScriptHost& host) {
     for (const MemberDoc& m : cls->members) {
       bool typed = m.kind == MemberKind::Property || m.kind == MemberKind::ReadOnlyProperty ||
                    m.kind == MemberKind::StaticProperty || m.kind == MemberKind::Enum;
-      out += fmt::format("| {} | {} | `{}` | {} |\n", m.name, KindText(m.kind), Usage(*cls, m), typed ? m.detail : "");
+      out += fmt::format("| {} | {} | `{}` | {} |\n", m.name, KindText(m.kind), names.In(Usage(*cls, m)),
+                         typed ? names.In(m.detail) : "");
     }
   }
   for (const ValueTypeDoc& doc : DescribeValueTypes(host.state())) AppendValueType(out, doc);

@@ -4,10 +4,36 @@
 
 namespace engine::lua {
 
+namespace {
+
+int CallToString(lua_State* L) {
+  luaL_tolstring(L, 1, nullptr);
+  return 1;
+}
+
+}  // namespace
+
+std::string ErrorValueText(lua_State* L, int index) {
+  index = lua_absindex(L, index);
+  if (lua_type(L, index) == LUA_TSTRING || lua_type(L, index) == LUA_TNUMBER) return lua_tostring(L, index);
+  if (luaL_getmetafield(L, index, "__tostring") != LUA_TNIL) {
+    lua_pop(L, 1);
+    // A failing __tostring must not replace the error being reported.
+    lua_pushcfunction(L, CallToString);
+    lua_pushvalue(L, index);
+    if (lua_pcall(L, 1, 1, 0) == LUA_OK && lua_type(L, -1) == LUA_TSTRING) {
+      std::string text = lua_tostring(L, -1);
+      lua_pop(L, 1);
+      return text;
+    }
+    lua_pop(L, 1);
+  }
+  return std::string("(error object is a ") + luaL_typename(L, index) + " value)";
+}
+
 int Traceback(lua_State* L) {
-  const char* message = lua_tostring(L, 1);
-  if (!message) message = luaL_typename(L, 1) ? lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, 1)) : "";
-  luaL_traceback(L, L, message, 1);
+  std::string message = ErrorValueText(L, 1);
+  luaL_traceback(L, L, message.c_str(), 1);
   return 1;
 }
 

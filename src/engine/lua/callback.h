@@ -8,9 +8,13 @@
 #include <type_traits>
 
 #include "engine/lua/stack.h"
+#include "engine/lua/watchdog.h"
 
 namespace engine::lua {
 
+// The error value at `index` as text: a string or number as it is, else its __tostring, else
+// its type.
+std::string ErrorValueText(lua_State* L, int index);
 // Message handler for protected calls: the error text followed by the Lua traceback.
 int Traceback(lua_State* L);
 // Logs the error on top of the stack as a failed call of `what`.
@@ -43,6 +47,7 @@ class Callback<R(A...)> {
       lua_settop(L, base);
       return Default();
     }
+    Watchdog::Call call;
     if (lua_pcall(L, sizeof...(A), std::is_void_v<R> ? 0 : 1, base + 1) != LUA_OK) {
       ReportCallError(L, "Lua callback");
       lua_settop(L, base);

@@ -32,6 +32,9 @@ class LuaRef {
     }
   }
   int type() const;
+  // The value's identity: one function or table gives the same address for as long as it
+  // lives, however many references hold it; null for an empty reference.
+  const void* address() const;
 
   friend bool operator==(const LuaRef& a, const LuaRef& b) { return a.slot_ == b.slot_; }
 

@@ -6,6 +6,7 @@
 #include "engine/log/log.h"
 #include "engine/lua/class_info.h"
 #include "engine/lua/value_types.h"
+#include "engine/lua/watchdog.h"
 
 namespace engine::lua {
 namespace {
@@ -106,6 +107,7 @@ ScriptHost* ScriptHost::Of(lua_State* L) { return HostState::Of(L)->owner; }
 void ScriptHost::Open() {
   L_ = lua_newstate(Allocate, nullptr);
   lua_atpanic(L_, Panic);
+  Watchdog::Watch(L_);
   state_ = std::make_unique<HostState>(L_);
   state_->owner = this;
   luaL_openlibs(L_);
@@ -120,7 +122,35 @@ void ScriptHost::Open() {
   }
   lua_pushcfunction(L_, CustomSearcher);
   lua_rawseti(L_, -2, 2);
-  lua_pop(L_, 2);
+  // Only the folders the application names are searched: neither the working directory nor
+  // LUA_PATH / LUA_CPATH decide what code runs, and no native library is loaded from a file.
+  for (lua_Integer i = static_cast<lua_Integer>(lua_rawlen(L_, -1)); i > 3; --i) {
+    lua_pushnil(L_);
+    lua_rawseti(L_, -2, i);
+  }
+  lua_pop(L_, 1);
+  lua_pushliteral(L_, "");
+  lua_setfield(L_, -2, "path");
+  lua_pushliteral(L_, "");
+  lua_setfield(L_, -2, "cpath");
+  lua_pushnil(L_);
+  lua_setfield(L_, -2, "loadlib");
+  lua_pop(L_, 1);
+}
+
+bool ScriptHost::SetScriptFolder(const std::string& folder) {
+  if (!L_) return false;
+  // The folder goes into a search template, where these characters have a meaning.
+  if (folder.find_first_of(";?") != std::string::npos) {
+    Debug::LogError("Lua: the script folder '" + folder + "' holds ';' or '?' and is not searched");
+    return false;
+  }
+  lua_getglobal(L_, "package");
+  std::string path = folder.empty() ? "" : folder + "/?.lua";
+  lua_pushlstring(L_, path.data(), path.size());
+  lua_setfield(L_, -2, "path");
+  lua_pop(L_, 1);
+  return true;
 }
 
 void ScriptHost::Close() {
@@ -184,14 +214,14 @@ ChunkResult ScriptHost::DoString(std::string_view chunk, const std::string& chun
       env->Push(L_);
       if (!lua_setupvalue(L_, -2, 1)) lua_pop(L_, 1);
     }
+    Watchdog::Call call;
     if (lua_pcall(L_, 0, LUA_MULTRET, base + 1) == LUA_OK) {
       result.ok = true;
       for (int i = base + 2; i <= lua_gettop(L_); ++i) result.values.push_back(state_->Reference(i));
     }
   }
   if (!result.ok) {
-    const char* message = lua_tostring(L_, -1);
-    result.error = message ? message : "(error object is not a string)";
+    result.error = ErrorValueText(L_, -1);
     Debug::LogError(result.error);
   }
   lua_settop(L_, base);

@@ -52,6 +52,9 @@ class ScriptHost {
   // Replaces the first custom loader, or adds it when there is none.
   void ReplaceFirstLoader(Loader loader);
   std::size_t loaderCount() const;
+  // After the custom loaders, require looks for "NAME.lua" in this folder only (none at first);
+  // false, and nothing changes, for a folder that cannot be written as a search template.
+  bool SetScriptFolder(const std::string& folder);
 
   // Runs a chunk; with `env`, the chunk's globals are that table.
   ChunkResult DoString(std::string_view chunk, const std::string& chunkName = "chunk", const LuaRef* env = nullptr);

@@ -31,6 +31,9 @@ local function valueclass(name, getters, methods, statics)
     local constants = rawget(cls, "constants")
     local make = constants and constants[k]
     if make then return make() end
+  end, __call = function(_, ...)
+    -- engine.Vector3(1, 2, 3) is engine.Vector3.New(1, 2, 3).
+    return rawget(cls, "New")(...)
   end})
   return mt, cls
 end

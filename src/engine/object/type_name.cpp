@@ -7,7 +7,9 @@
 
 namespace engine {
 
-std::string FullTypeName(const std::type_info& type) {
+std::string FullTypeName(const std::type_info& type) { return FullTypeName(std::type_index(type)); }
+
+std::string FullTypeName(std::type_index type) {
   int status = 0;
   std::unique_ptr<char, decltype(&std::free)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
                                                         &std::free);

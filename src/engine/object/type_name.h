@@ -1,12 +1,14 @@
 #pragma once
 // Type names as scripts and log lines show them: "Quill.ResourceManager", not the C++ spelling.
 #include <string>
+#include <typeindex>
 #include <typeinfo>
 
 namespace engine {
 
 // The namespaced name with "." between the parts.
 std::string FullTypeName(const std::type_info& type);
+std::string FullTypeName(std::type_index type);
 
 template <class T>
 const std::string& FullTypeName() {

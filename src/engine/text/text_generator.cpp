@@ -164,7 +164,7 @@ class Layouter {
     auto [x0, x1] = GlyphSpan(i, x);
     float y0, y1;
     if (c.quadWidth > 0) {
-      y0 = baseline + s_.font->FontFor(' ')->descender() * (c.size / s_.font->unitsPerEm());
+      y0 = baseline + s_.font->descender() * (c.size / s_.font->unitsPerEm());
       y1 = y0 + c.quadHeight;
     } else {
       const Font::Glyph& g = p.font->GlyphBox(p.glyph);

@@ -119,6 +119,8 @@ std::vector<Canvas*> Canvas::AllInRenderOrder() {
 void Canvas::OnEnable() {
   enableSerial_ = NextSerial();
   Enabled().emplace_back(this);
+  // Placed at once, so pointer events of this frame already find it where it will be drawn.
+  UpdateScreenRect();
 }
 
 void Canvas::OnDisable() {

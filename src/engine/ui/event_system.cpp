@@ -69,6 +69,8 @@ std::vector<RaycastResult> EventSystem::RaycastAll(const PointerEventData& data)
 bool EventSystem::IsPointerOverGameObject() const { return pointer_.pointerEnter.get() != nullptr; }
 
 void EventSystem::Process() {
+  // Only the current event system reads the pointer, so a second one does not repeat events.
+  if (current() != this) return;
   PointerEventData& p = pointer_;
   Vector2 position = PointerInput::position();
   p.pointerId = -1;
@@ -77,12 +79,12 @@ void EventSystem::Process() {
   p.Reset();
   auto hits = RaycastAll(p);
   p.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
-  GameObject* hit = p.currentObject();
 
-  if (PointerInput::pressedThisFrame()) Press(hit);
-  if (PointerInput::releasedThisFrame()) Release(hit);
+  // The hit object is read again after each step: a handler may have destroyed it.
+  if (PointerInput::pressedThisFrame()) Press(p.currentObject());
+  if (PointerInput::releasedThisFrame()) Release(p.currentObject());
   PointerInput::EndFrame();
-  EnterAndExit(hit);
+  EnterAndExit(p.currentObject());
   if (PointerInput::pressed()) Drag();
 
   if (GameObject* selected = selected_.get()) {
@@ -103,11 +105,12 @@ void EventSystem::Press(GameObject* hit) {
   // Pressing elsewhere than the selection drops it.
   if (EE::GetEventHandler<ISelectHandler>(hit) != selected_.get()) SetSelectedGameObject(nullptr);
 
-  GameObject* pressed = EE::ExecuteHierarchy<IPointerDownHandler>(
+  Ref<GameObject> pressed = EE::ExecuteHierarchy<IPointerDownHandler>(
       hit, p, [](IPointerDownHandler& h, PointerEventData& d) { h.OnPointerDown(d); });
+  hit = p.currentObject();
   if (!pressed) pressed = EE::GetEventHandler<IPointerClickHandler>(hit);
   double now = Time::unscaledTime();
-  if (pressed && pressed == lastPress_.get() && now - p.clickTime < kMultiClickSeconds) {
+  if (pressed && pressed == lastPress_ && now - p.clickTime < kMultiClickSeconds) {
     ++p.clickCount;
   } else {
     p.clickCount = 1;
@@ -125,6 +128,7 @@ void EventSystem::Press(GameObject* hit) {
 void EventSystem::Release(GameObject* hit) {
   PointerEventData& p = pointer_;
   EE::Execute<IPointerUpHandler>(p.pressObject(), p, [](IPointerUpHandler& h, PointerEventData& d) { h.OnPointerUp(d); });
+  hit = p.currentObject();
   GameObject* clickHandler = EE::GetEventHandler<IPointerClickHandler>(hit);
   if (p.pressObject() && p.pressObject() == clickHandler && p.eligibleForClick) {
     EE::Execute<IPointerClickHandler>(p.pressObject(), p,
@@ -139,6 +143,7 @@ void EventSystem::Release(GameObject* hit) {
     EE::Execute<IEndDragHandler>(p.dragObject(), p, [](IEndDragHandler& h, PointerEventData& d) { h.OnEndDrag(d); });
   p.dragging = false;
   p.pointerDrag = nullptr;
+  hit = p.currentObject();
   // What the pointer entered while pressed is left and entered again from where it is now.
   if (hit != p.enterObject()) {
     EnterAndExit(nullptr);

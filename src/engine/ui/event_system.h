@@ -33,7 +33,7 @@ class EventSystem final : public Behaviour {
   // The pointer's state as the last frame left it.
   const PointerEventData& pointer() const { return pointer_; }
 
-  // One frame of input (also the behaviour's Update).
+  // One frame of input (also the behaviour's Update); only the current event system reads it.
   void Process();
   void Update() override { Process(); }
   void OnEnable() override;

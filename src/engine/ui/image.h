@@ -5,10 +5,11 @@
 #include "engine/asset/sprite.h"
 #include "engine/object/ref.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/layout_element.h"
 
 namespace engine {
 
-class Image : public MaskableGraphic {
+class Image : public MaskableGraphic, public ILayoutElement {
  public:
   enum class Type { Simple, Sliced, Tiled, Filled };
   enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
@@ -29,6 +30,9 @@ class Image : public MaskableGraphic {
   void SetNativeSize();
 
   Texture2D* mainTexture() const override;
+  // The sprite's size in pixels; 0 without one.
+  float preferredWidth() const override { return sprite_ ? sprite_->rect().width : 0; }
+  float preferredHeight() const override { return sprite_ ? sprite_->rect().height : 0; }
   void Transfer(Fields& fields) override;
 
  protected:

@@ -2,6 +2,7 @@
 // package files, in the plain or the prefixed form, and the content tree beside it. Everything
 // is written into fresh folders beside OUT/package and OUT/content and renamed over them at the
 // end, so a failed pack leaves the old ones.
+#include <algorithm>
 #include <fstream>
 #include <set>
 
@@ -103,8 +104,10 @@ std::optional<PackResult> BuildPackage(const fs::path& src, const fs::path& out,
   }
   fs::path source = fs::weakly_canonical(src, ec);
   fs::path target = fs::weakly_canonical(out, ec);
-  if (target == source || (target / "package") == source / "package") {
-    error = "the output folder must not be the source folder";
+  // An output inside the source would be packed again by the next pack.
+  if (std::mismatch(source.begin(), source.end(), target.begin(), target.end()).first == source.end()) {
+    error = target == source ? "the output folder must not be the source folder"
+                             : "the output folder must not be inside the source folder";
     return std::nullopt;
   }
   std::optional<std::string> version = ReadText(src / DEFINE::VERSION);
@@ -140,6 +143,7 @@ std::optional<PackResult> BuildPackage(const fs::path& src, const fs::path& out,
   const std::string head = options.prefix.empty() ? std::string() : options.head.value_or(options.prefix);
   PackResult result;
   result.version = *version;
+  result.skipped = plan->skipped;
   ABMap map;
   map.headInfo = head;
   engine::AssetBundleManifestBuilder manifest;

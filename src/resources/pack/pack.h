@@ -44,6 +44,7 @@ struct PackResult {
   std::vector<PackedBundle> bundles;  // by name; "resources" last
   SRCMain content;                    // the manifest of OUT/content and OUT/package
   std::uint64_t contentBytes = 0;     // bytes of the content tree's files as served
+  std::vector<std::string> skipped;   // below SRC, not packed (see pack_plan.h)
 };
 
 // Nothing, with a reason in `error`, when the sources are unusable; OUT/package is then left as

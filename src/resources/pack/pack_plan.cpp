@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/path/define.h"
+#include "engine/asset/image_decode.h"
 #include "engine/asset/record_asset.h"
 #include "engine/asset/text_asset.h"
 #include "engine/doc/instantiate.h"
@@ -22,28 +23,43 @@ namespace fs = std::filesystem;
 namespace Quill::Pack {
 namespace {
 
+constexpr std::string_view kTableFolder = "JsonData/";
+// The hold list the host reads at every start; an empty one when the source brings none.
+constexpr std::string_view kHoldList = "JsonData/holdab.json";
+constexpr std::string_view kEmptyHoldList = "{\"names\": []}\n";
+
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
 }
 
-// Regular files below `root`, by relative path with "/", sorted; hidden names are skipped.
-std::optional<std::vector<std::string>> FilesBelow(const fs::path& root, std::string& error) {
+// Regular files below `root`, by relative path with "/", sorted; hidden names, links to folders
+// and entries that are no regular file go to `skipped` (as paths relative to `root`'s parent).
+std::optional<std::vector<std::string>> FilesBelow(const fs::path& root, std::vector<std::string>& skipped,
+                                                   std::string& error) {
   std::vector<std::string> files;
+  const std::size_t listedBefore = skipped.size();
   std::error_code ec;
   if (!fs::is_directory(root, ec)) return files;
   for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string shown = it->path().lexically_relative(root.parent_path()).generic_string();
     if (it->path().filename().string().starts_with(".")) {
       if (it->is_directory(ec)) it.disable_recursion_pending();
+      skipped.push_back(shown);
       continue;
     }
-    if (it->is_regular_file(ec)) files.push_back(fs::relative(it->path(), root, ec).generic_string());
+    if (it->is_regular_file(ec)) {
+      files.push_back(it->path().lexically_relative(root).generic_string());
+    } else if (!it->is_directory(ec) || it->is_symlink(ec)) {
+      skipped.push_back(shown);
+    }
   }
   if (ec) {
     error = fmt::format("cannot list '{}': {}", root.string(), ec.message());
     return std::nullopt;
   }
   std::sort(files.begin(), files.end());
+  std::sort(skipped.begin() + static_cast<std::ptrdiff_t>(listedBefore), skipped.end());
   return files;
 }
 
@@ -102,9 +118,26 @@ bool IsPicture(const std::string& extension) {
   return extension == ".png" || extension == ".jpg" || extension == ".jpeg";
 }
 
-// How a file of assets/ is stored, by its extension (and, for JSON, its content).
-std::optional<Stored> StoreAsset(const std::string& extension, std::vector<std::uint8_t> bytes, std::string& error) {
-  if (IsPicture(extension)) return Stored{"Texture2D", std::move(bytes)};
+bool IsTableData(const std::string& relative) { return relative.starts_with(kTableFolder); }
+
+// How a file of assets/ is stored, by its extension (and, for JSON, its content). Pictures and
+// the tables under JsonData are checked now rather than when the game first loads them.
+std::optional<Stored> StoreAsset(const std::string& relative, const std::string& extension,
+                                 std::vector<std::uint8_t> bytes, std::string& error) {
+  if (IsPicture(extension)) {
+    if (!engine::DecodeImage(bytes, error)) {
+      error = "not a picture that decodes: " + error;
+      return std::nullopt;
+    }
+    return Stored{"Texture2D", std::move(bytes)};
+  }
+  if (extension == ".json" && IsTableData(relative)) {
+    nlohmann::json parsed = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    if (parsed.is_discarded()) {
+      error = "not valid JSON";
+      return std::nullopt;
+    }
+  }
   if (extension == ".prefab" || (extension == ".json" && IsObjectDocument(bytes)))
     return Document(engine::ObjectTemplate::kTypeTag, std::move(bytes), error);
   if (extension == ".scene") return Document(engine::SceneAsset::kTypeTag, std::move(bytes), error);
@@ -138,7 +171,7 @@ bool Add(PackPlan& plan, const std::string& bundle, PlannedAsset asset, std::str
 }
 
 bool PlanScripts(const fs::path& root, PackPlan& plan, std::string& error) {
-  auto files = FilesBelow(root, error);
+  auto files = FilesBelow(root, plan.skipped, error);
   if (!files) return false;
   for (const std::string& relative : *files) {
     if (!relative.ends_with(DEFINE::EXNAMELUA)) continue;
@@ -153,28 +186,33 @@ bool PlanScripts(const fs::path& root, PackPlan& plan, std::string& error) {
   return true;
 }
 
+bool PlanAsset(const fs::path& root, const std::string& relative, std::vector<std::uint8_t> bytes,
+               const PackRules& rules, PackPlan& plan, std::string& error) {
+  std::string extension = Lower(fs::path(relative).extension().string());
+  std::string assetName = ResourceManager::GetAssetName(relative);
+  auto stored = StoreAsset(relative, extension, std::move(bytes), error);
+  if (!stored) {
+    error = fmt::format("'{}': {}", (root / relative).string(), error);
+    return false;
+  }
+  std::string bundle = BundleOf(relative, assetName, extension, rules);
+  if (!IsBundleName(bundle) || bundle == DEFINE::RESOURCES) {
+    error = fmt::format("'{}' would go into the bundle '{}', which is not a usable bundle name",
+                        (root / relative).string(), bundle);
+    return false;
+  }
+  return Add(plan, bundle, {assetName, stored->type, std::move(stored->payload), root / relative}, error);
+}
+
 bool PlanAssets(const fs::path& root, const PackRules& rules, PackPlan& plan, std::string& error) {
-  auto files = FilesBelow(root, error);
+  auto files = FilesBelow(root, plan.skipped, error);
   if (!files) return false;
   for (const std::string& relative : *files) {
-    std::string extension = Lower(fs::path(relative).extension().string());
-    std::string assetName = ResourceManager::GetAssetName(relative);
     auto bytes = ReadFile(root / relative, error);
-    if (!bytes) return false;
-    auto stored = StoreAsset(extension, std::move(*bytes), error);
-    if (!stored) {
-      error = fmt::format("'{}': {}", (root / relative).string(), error);
-      return false;
-    }
-    std::string bundle = BundleOf(relative, assetName, extension, rules);
-    if (!IsBundleName(bundle) || bundle == DEFINE::RESOURCES) {
-      error = fmt::format("'{}' would go into the bundle '{}', which is not a usable bundle name",
-                          (root / relative).string(), bundle);
-      return false;
-    }
-    if (!Add(plan, bundle, {assetName, stored->type, std::move(stored->payload), root / relative}, error)) return false;
+    if (!bytes || !PlanAsset(root, relative, std::move(*bytes), rules, plan, error)) return false;
   }
-  return true;
+  if (std::find(files->begin(), files->end(), kHoldList) != files->end()) return true;
+  return PlanAsset(root, std::string(kHoldList), {kEmptyHoldList.begin(), kEmptyHoldList.end()}, rules, plan, error);
 }
 
 }  // namespace

@@ -23,11 +23,14 @@ struct PlannedAsset {
 struct PackPlan {
   std::map<std::string, std::vector<PlannedAsset>> bundles;
   std::map<std::string, std::vector<std::string>> dependencies;
+  // Below SRC: hidden names, and links to folders and other entries that are no regular file.
+  std::vector<std::string> skipped;
 };
 
 // Nothing, with a reason naming the file, for a source that cannot be packed (an unreadable
-// file, an object document that does not parse, a repeated asset name, a dependency on an
-// unknown bundle).
+// file, a picture that does not decode, JSON under assets/JsonData or an object document that
+// does not parse, a repeated asset name, a dependency on an unknown bundle). A source without
+// "assets/JsonData/holdab.json" gets an empty hold list.
 std::optional<PackPlan> PlanPackage(const std::filesystem::path& src, const PackRules& rules, std::string& error);
 
 }  // namespace Quill::Pack

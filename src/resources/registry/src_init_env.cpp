@@ -2,6 +2,8 @@
 // the dependency manifest and the held bundles.
 #include <fmt/format.h>
 
+#include <set>
+
 #include "core/io/fern_folder.h"
 #include "core/io/fern_io_sync.h"
 #include "core/package/streaming_assets.h"
@@ -20,6 +22,15 @@
 namespace {
 
 std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// A version text that does not read whole is taken in part; said once per file and text, as a
+// restart reads the same files again.
+void WarnIfPartlyRead(const std::string& file, const std::string& text, const Version& taken) {
+  static std::set<std::string> told;
+  if (text.empty() || Version::ReadsWhole(text) || !told.insert(file + '\n' + text).second) return;
+  engine::Debug::LogWarning(fmt::format("{}: '{}' does not read as a version of four numbers; taken as {}", file,
+                                        text, taken.ToString()));
+}
 
 std::string PackageFile(const std::string& name) {
   return fmt::format("{0}/{1}", engine::Application::streamingAssetsPath(), name);
@@ -72,9 +83,13 @@ void SRC::InitEnv(std::function<void()> endAction) {
   Local.folder = FernPath::Src();
 
   STREAMINGASSETS::Get(PackageFile(DEFINE::VERSION), [endAction = std::move(endAction)](Bytes bytes) {
-    Source.version = Version(Text(bytes));
-    std::string local = FernIOSync::Read(fmt::format("{0}/{1}", FernPath::Src(), DEFINE::VERSION));
+    std::string package = Text(bytes);
+    Source.version = Version(package);
+    WarnIfPartlyRead(PackageFile(DEFINE::VERSION), package, Source.version);
+    std::string localFile = fmt::format("{0}/{1}", FernPath::Src(), DEFINE::VERSION);
+    std::string local = FernIOSync::Read(localFile);
     Local.version = local.empty() ? Source.version : Version(local);
+    WarnIfPartlyRead(localFile, local, Local.version);
     // The package is newer than the downloaded revision (the app was updated): the revision goes.
     if (GameUtility::Compare(Local.version, Source.version) == CompareValue::greater)
       FernFolder::Delete(FernPath::Src(), true);

@@ -1,0 +1,30 @@
+#pragma once
+// A guard against scripts that never return: when on, a single call from the host into Lua
+// that runs longer than the limit is stopped with a Lua error naming the script and line, so
+// the call fails as any script error does and the game goes on. Off by default.
+#include <lua.hpp>
+
+namespace engine::lua {
+
+class Watchdog {
+ public:
+  Watchdog() = delete;
+
+  // Seconds; 0 turns it off. Environments opened afterwards are watched.
+  static void SetLimit(double seconds);
+  static double limit();
+  // Watches `L` and the coroutines made from it when the watchdog is on.
+  static void Watch(lua_State* L);
+
+  // Marks a call from the host into Lua while it lives; calls nested in it (Lua calling the
+  // host calling Lua) count as part of it.
+  class Call {
+   public:
+    Call();
+    ~Call();
+    Call(const Call&) = delete;
+    Call& operator=(const Call&) = delete;
+  };
+};
+
+}  // namespace engine::lua
