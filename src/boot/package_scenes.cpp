@@ -8,6 +8,7 @@
 #include "engine/doc/object_document.h"
 #include "engine/log/log.h"
 #include "engine/scene/scene_manager.h"
+#include "resources/scenes/bundle_scenes.h"
 
 namespace {
 
@@ -25,7 +26,10 @@ engine::Json PackageScenes::Find(const std::string& name) {
   }
   std::filesystem::path file = std::filesystem::path(engine::Application::streamingAssetsPath()) / "scenes" / (name + ".json");
   std::ifstream in(file, std::ios::binary);
-  if (!in) return BuiltIn(name);
+  if (!in) {
+    engine::Json bundled = Quill::BundleScenes::Find(name);
+    return bundled.is_null() ? BuiltIn(name) : bundled;
+  }
   std::stringstream text;
   text << in.rdbuf();
   engine::Json document = engine::Json::parse(text.str(), nullptr, false);

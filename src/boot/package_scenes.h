@@ -1,6 +1,6 @@
 #pragma once
 // The scenes the host loads by name: the package folder's "scenes/<name>.json" documents,
-// or, when the package has none of that name, the built-in scene of that name.
+// else the scene asset of that name in the bundles, else the built-in scene of that name.
 #include <string>
 
 #include "engine/object/fields.h"
@@ -11,8 +11,8 @@ class PackageScenes {
 
   // Makes these the scene manager's scenes.
   static void Install();
-  // The document of a scene: the package's own when it has a readable one, else the built-in
-  // one; null when neither exists. A package document that does not parse is logged and the
+  // The document of a scene: the package's own when it has a readable one, else the bundles',
+  // else the built-in one; null when none exists. A package document that does not parse is logged and the
   // built-in one is used, so a broken file never stops the boot.
   static engine::Json Find(const std::string& name);
   static engine::Json BuiltIn(const std::string& name);

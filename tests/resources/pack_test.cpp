@@ -7,7 +7,9 @@
 #include "core/io/zlib_inflate.h"
 #include "engine/asset/record_asset.h"
 #include "engine/asset/text_asset.h"
+#include "engine/object/type_name.h"
 #include "resources/pack/pack.h"
+#include "resources/records/data_record.h"
 #include "resources_test.h"
 #include "support/pictures.h"
 
@@ -102,6 +104,25 @@ TEST_F(PackedPackage, ThePrefixedPackageIsReadThroughItsNameMap) {
   EXPECT_EQ(map->headInfo, "QUILLHEAD");
   SRC::SetABMap(*map);
   ExpectEveryAssetByItsLoaderName();
+}
+
+TEST_F(PackedPackage, MiddlewareAndBinaryFilesArePackedAsTheirRecords) {
+  const std::pair<const char*, const char*> files[] = {{"Videos/intro.usm", "USMAsset"}, {"Sound/bgm.acb", "ACBAsset"},
+                                                       {"Sound/all.acf", "ACFAsset"},   {"Sound/bank.awb", "AWBAsset"},
+                                                       {"Data/map.bytes", "BinaryAsset"}};
+  for (const auto& [file, tag] : files) dir.Write(std::string("src/assets/") + file, std::string("content of ") + file);
+  Open({});
+  LoadManifest();
+  for (const auto& [file, tag] : files) {
+    auto* record = dynamic_cast<DataRecord*>(ResourceManager::LoadAsset(file));
+    ASSERT_NE(record, nullptr) << file;
+    EXPECT_EQ(engine::FullTypeName(typeid(*record)), tag);
+    auto counted = record->Counted();
+    ASSERT_TRUE(counted) << file;
+    EXPECT_EQ(std::string(counted->begin(), counted->end()), std::string("content of ") + file);
+  }
+  EXPECT_EQ(ResourceManager::LoadUSM("Videos/intro.usm")->fields().front().name, "num") << "a movie's count comes first";
+  EXPECT_EQ(ResourceManager::LoadBinary("Data/map.bytes")->fields().front().name, "datas");
 }
 
 TEST_F(PackedPackage, UnusableSourcesAreRefusedAndTheOldPackageStays) {

@@ -27,7 +27,12 @@ TEST(QuillApi, TheCommittedReferenceIsWhatTheBuildBinds) {
                           "## engine.PointerInput", "## engine.LayerMask",
                           "## Network", "## Quill.Net.Simple.Packet", "## Quill.Net.Simple.SimpleRPC", "## ProtoHelper",
                           "## SRCFixer", "## SRCFixerExt", "## WebDownloader", "## WWW2Files", "## WWW2FilesEx",
-                          "## ZERO", "## Crc32Helper", "## SRCRevision.Item", "## SRCMain", "## SRCEnv"})
+                          "## ZERO", "## Crc32Helper", "## SRCRevision.Item", "## SRCMain", "## SRCEnv",
+                          "## Quill.PrefabManager", "## FernScenes", "## DELETE.FernScenes", "## Quill.LoadingProgress",
+                          "## Quill.SceneLoader", "## Quill.WaitForResourceLoad", "## LoopScrollPrefabSource",
+                          "## LoopScrollRect", "## USMAsset", "## BinaryAsset", "## ACBAsset", "## ACFAsset",
+                          "## AWBAsset", "## LuaAsset", "## PKG", "## VideoHandler", "## VideoCaches",
+                          "## engine.MovieController"})
     EXPECT_NE(api.output.find(cls), std::string::npos) << cls;
   // Types are named as scripts name them, never by their C++ spelling.
   for (const char* internal : {"(anonymous namespace)", "::", "<lambda", "std."})

@@ -43,9 +43,10 @@ std::string_view AsText(const Bytes& bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-void WriteData(const std::string& fileName, const void* data, std::size_t size) {
-  if (auto failure = Quill::WriteFileAtomically(fileName, data, size))
-    engine::Debug::LogError("FernIO.Write() error: " + *failure);
+bool WriteData(const std::string& fileName, const void* data, std::size_t size) {
+  auto failure = Quill::WriteFileAtomically(fileName, data, size);
+  if (failure) engine::Debug::LogError("FernIO.Write() error: " + *failure);
+  return !failure;
 }
 
 void LogDeleteFailure(const std::string& path, const std::error_code& ec) {
@@ -55,12 +56,12 @@ void LogDeleteFailure(const std::string& path, const std::error_code& ec) {
 
 }  // namespace
 
-void FernIOSync::Write(const std::string& fileName, const Bytes& bytes) {
-  WriteData(fileName, bytes.data(), bytes.size());
+bool FernIOSync::Write(const std::string& fileName, const Bytes& bytes) {
+  return WriteData(fileName, bytes.data(), bytes.size());
 }
 
-void FernIOSync::Write(const std::string& fileName, std::string_view text) {
-  WriteData(fileName, text.data(), text.size());
+bool FernIOSync::Write(const std::string& fileName, std::string_view text) {
+  return WriteData(fileName, text.data(), text.size());
 }
 
 Bytes& FernIOSync::Read(const std::string& fileName, Bytes& bytes) {

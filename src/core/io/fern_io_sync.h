@@ -15,10 +15,11 @@ class FernIOSync {
  public:
   FernIOSync() = delete;
 
-  // Creates the parent folder when missing and replaces the file atomically.
-  static void Write(const std::string& fileName, const Bytes& bytes);
+  // Creates the parent folder when missing and replaces the file atomically; false (logged)
+  // when it could not be written.
+  static bool Write(const std::string& fileName, const Bytes& bytes);
   // The text as UTF-8 without a byte-order mark.
-  static void Write(const std::string& fileName, std::string_view text);
+  static bool Write(const std::string& fileName, std::string_view text);
 
   // Fills `bytes` with the whole file (empty when it cannot be read) and returns it.
   static Bytes& Read(const std::string& fileName, Bytes& bytes);

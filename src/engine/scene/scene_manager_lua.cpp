@@ -1,15 +1,11 @@
 // engine.SceneManager and engine.AsyncOperation as scripts see them. Scenes are named by their
 // names; an asynchronous load is an operation the scripts poll or wait on.
 #include "engine/lua/bind.h"
+#include "engine/scene/operation_value.h"
 #include "engine/scene/scene_manager.h"
 
 namespace engine::lua {
 namespace {
-
-// Scripts hold operations by value; the shared operation lives while any copy does.
-struct Operation {
-  std::shared_ptr<AsyncOperation> op;
-};
 
 struct SceneManagerClass {};
 

@@ -25,6 +25,7 @@
 #include "engine/loop/routine.h"
 #include "resources/loader/assets_load_callback.h"
 #include "resources/ordered_dict.h"
+#include "resources/records/data_record.h"
 
 namespace Quill {
 
@@ -61,6 +62,8 @@ class ResourceManager : public SceneSingleton<ResourceManager> {
   static engine::ObjectTemplate* LoadPrefab(const std::string& path) {
     return Load<engine::ObjectTemplate>(path, "", false);
   }
+  static USMAsset* LoadUSM(const std::string& path) { return Load<USMAsset>(path, "", false); }
+  static BinaryAsset* LoadBinary(const std::string& path) { return Load<BinaryAsset>(path, "", false); }
 
   // Asynchronous only with the build setting EditorLoadBundle; otherwise loaded at once and
   // `callback` called before returning, with `file` and the asset.

@@ -53,6 +53,8 @@ const engine::lua::Registration<RM, engine::Behaviour> resourceManager("Quill.Re
       .Static("LoadTexture", &RM::LoadTexture)
       .Static("LoadAsset", &RM::LoadAsset)
       .Static("LoadPrefab", &RM::LoadPrefab)
+      .Static("LoadUSM", &RM::LoadUSM)
+      .Static("LoadBinary", &RM::LoadBinary)
       .Static("LoadAsync", [](std::string file, bool combineBundle, LuaRef callback, std::optional<TypeArg> type) {
         RM::LoadAsync(file, combineBundle, FromScript(callback), TypeOf(type));
       })

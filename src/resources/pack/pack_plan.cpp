@@ -14,7 +14,9 @@
 #include "engine/asset/text_asset.h"
 #include "engine/doc/instantiate.h"
 #include "engine/doc/object_document.h"
+#include "engine/doc/scene_asset.h"
 #include "resources/loader/resource_manager.h"
+#include "resources/records/data_record.h"
 
 namespace fs = std::filesystem;
 
@@ -86,7 +88,7 @@ std::optional<Stored> Record(const std::string& tag, std::vector<engine::RecordA
 }
 
 // Records of the middleware and binary data: the bytes and their count.
-std::optional<Stored> DataRecord(const std::string& tag, std::vector<std::uint8_t> bytes, bool numFirst,
+std::optional<Stored> CountedBytes(const std::string& tag, std::vector<std::uint8_t> bytes, bool numFirst,
                                  std::string& error) {
   if (bytes.size() > 0x7fffffffu) {
     error = "larger than 2 GiB";
@@ -101,6 +103,15 @@ std::optional<Stored> DataRecord(const std::string& tag, std::vector<std::uint8_
 bool IsObjectDocument(const std::vector<std::uint8_t>& bytes) {
   nlohmann::json doc = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
   return doc.is_object() && doc.value("format", "") == engine::ObjectDocument::kFormat;
+}
+
+// Templates and scenes: object documents, refused when they are anything else.
+std::optional<Stored> Document(const std::string& tag, std::vector<std::uint8_t> bytes, std::string& error) {
+  if (!IsObjectDocument(bytes)) {
+    error = "not an object document (\"format\": \"quill-objects\")";
+    return std::nullopt;
+  }
+  return Stored{tag, std::move(bytes)};
 }
 
 bool IsPicture(const std::string& extension) {
@@ -127,18 +138,14 @@ std::optional<Stored> StoreAsset(const std::string& relative, const std::string&
       return std::nullopt;
     }
   }
-  if (extension == ".prefab" || (extension == ".json" && IsObjectDocument(bytes))) {
-    if (!IsObjectDocument(bytes)) {
-      error = "not an object document (\"format\": \"quill-objects\")";
-      return std::nullopt;
-    }
-    return Stored{std::string(engine::ObjectTemplate::kTypeTag), std::move(bytes)};
-  }
-  if (extension == ".usm") return DataRecord("USMAsset", std::move(bytes), true, error);
-  if (extension == ".acb") return DataRecord("ACBAsset", std::move(bytes), false, error);
-  if (extension == ".acf") return DataRecord("ACFAsset", std::move(bytes), false, error);
-  if (extension == ".awb") return DataRecord("AWBAsset", std::move(bytes), false, error);
-  if (extension == ".bytes") return DataRecord("BinaryAsset", std::move(bytes), false, error);
+  if (extension == ".prefab" || (extension == ".json" && IsObjectDocument(bytes)))
+    return Document(engine::ObjectTemplate::kTypeTag, std::move(bytes), error);
+  if (extension == ".scene") return Document(engine::SceneAsset::kTypeTag, std::move(bytes), error);
+  if (extension == ".usm") return CountedBytes(USMAsset::kTypeTag, std::move(bytes), true, error);
+  if (extension == ".acb") return CountedBytes(ACBAsset::kTypeTag, std::move(bytes), false, error);
+  if (extension == ".acf") return CountedBytes(ACFAsset::kTypeTag, std::move(bytes), false, error);
+  if (extension == ".awb") return CountedBytes(AWBAsset::kTypeTag, std::move(bytes), false, error);
+  if (extension == ".bytes") return CountedBytes(BinaryAsset::kTypeTag, std::move(bytes), false, error);
   return Stored{std::string(engine::TextAsset::kTypeTag), std::move(bytes)};
 }
 

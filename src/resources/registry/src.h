@@ -17,12 +17,17 @@
 #include <string>
 #include <vector>
 
+#include "core/bytes.h"
 #include "engine/bundle/asset_bundle.h"
 #include "engine/bundle/asset_bundle_manifest.h"
 #include "engine/object/ref.h"
 #include "resources/ordered_dict.h"
 #include "resources/registry/ab_map.h"
 #include "update/manifest/src_env.h"
+
+namespace engine {
+class Image;
+}
 
 class SRC {
  public:
@@ -84,9 +89,21 @@ class SRC {
   // The object of a bundle in any of the ready, loading or loaded lists.
   static ObjectPtr Find(const std::string& name);
 
- private:
   // Bundle names and mapped file names are plain file names: nothing that leaves the folder.
   static bool IsPlainFileName(const std::string& name);
+
+  // Fetches the bundle of the asset `fullName` from the content server into the local revision
+  // unless it opens already; either callback may be empty.
+  static void DownloadABIfNoExist(const std::string& fullName, std::function<void()> onSuccess, std::function<void()> onFail);
+  // The bytes of "{persistent}/{folderName}/{name}", downloaded from "{urlPath}/{name}" first
+  // when missing; a failed download ends without a call.
+  static void GetLocalOrNet(const std::string& urlPath, const std::string& folderName, const std::string& name,
+                            std::function<void(const Bytes&)> callback);
+  // The picture of GetLocalOrNet in folder "images", shown in `image`; empty bytes change nothing.
+  static void ShowOnlineImage(const std::string& urlPath, const std::string& name, engine::Image* image,
+                              std::function<void()> callback);
+
+ private:
   static void StartOpen(const ObjectPtr& object);
   static void FinishOpen(const ObjectPtr& object);
   static void AddRef(AssetBundleObject& object);
