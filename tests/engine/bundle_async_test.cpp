@@ -95,6 +95,26 @@ TEST_F(BundleAsync, AskingForTheResultEarlyFinishesTheRequestAtOnce) {
   EXPECT_EQ(AssetBundle::openCount(), 1u);
 }
 
+TEST_F(BundleAsync, ManyReadsInFlightEachGiveTheirOwnAssetAskedEarlyOrLanded) {
+  AssetBundle* bundle = AssetBundle::LoadFromFile(path);
+  std::vector<std::shared_ptr<AssetBundleRequest>> reads;
+  for (int round = 0; round < 40; ++round)
+    for (int i = 0; i < 5; ++i) reads.push_back(bundle->LoadAssetAsync<TextAsset>(fmt::format("text{}", i)));
+  // Asked for while the workers are still going through the queue.
+  for (std::size_t i = 7; i < reads.size(); i += 31) {
+    ASSERT_NE(reads[i]->GetAsset<TextAsset>(), nullptr) << i;
+    EXPECT_EQ(reads[i]->GetAsset<TextAsset>()->text(), fmt::format("body {}", i % 5)) << i;
+  }
+  ASSERT_TRUE(TickWithWorkers([&] {
+    return std::all_of(reads.begin(), reads.end(), [](const auto& r) { return r->isDone(); });
+  }, 60));
+  for (std::size_t i = 0; i < reads.size(); ++i) {
+    ASSERT_NE(reads[i]->asset(), nullptr) << i;
+    EXPECT_EQ(reads[i]->asset(), reads[i % 5]->asset()) << i;
+  }
+  EXPECT_EQ(log.Count(LogLevel::Error, ""), 0u);
+}
+
 TEST_F(BundleAsync, FailedOpensAndReadsAreDoneEmptyWithTheErrorLoggedOnCompletion) {
   auto open = AssetBundle::LoadFromFileAsync(path + ".missing");
   ASSERT_TRUE(TickWithWorkers([&] { return open->isDone(); }, 60));

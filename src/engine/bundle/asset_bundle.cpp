@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/bundle/detail/read_queue.h"
 #include "engine/log/log.h"
 #include "engine/loop/main_thread.h"
 #include "engine/loop/worker_pool.h"
@@ -66,7 +67,9 @@ void AssetBundle::PostFinish(std::shared_ptr<BundleOperation> request) {
 }
 
 AssetBundle::AssetBundle(std::shared_ptr<const BundleFile> file)
-    : Object(std::filesystem::path(file->path()).stem().string()), file_(std::move(file)) {}
+    : Object(std::filesystem::path(file->path()).stem().string()),
+      file_(std::move(file)),
+      reads_(std::make_shared<BundleReadQueue>()) {}
 
 AssetBundle::~AssetBundle() = default;
 
@@ -179,10 +182,9 @@ std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAssetAsync(const std::strin
       r->asset_ = self->Make(*work->entry, work->decoder, work->decoded);
     }
   };
-  request->task_ = WorkerPool::Shared().Submit([work, request] {
-    work->decoded = ReadDecoded(*work->file, *work->entry, work->decoder, work->error);
-    PostFinish(request);
-  });
+  request->task_ = reads_->Add(
+      [work] { work->decoded = ReadDecoded(*work->file, *work->entry, work->decoder, work->error); },
+      [request] { request->Finish(); });
   return request;
 }
 

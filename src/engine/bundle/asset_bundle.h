@@ -23,6 +23,8 @@
 
 namespace engine {
 
+class BundleReadQueue;
+
 class AssetBundle : public Object {
  public:
   ~AssetBundle() override;
@@ -76,6 +78,8 @@ class AssetBundle : public Object {
   void LogReadError(const std::string& asset, const std::string& reason) const;
 
   std::shared_ptr<const BundleFile> file_;
+  // Shared with the worker taking the reads, which may outlive the bundle.
+  std::shared_ptr<BundleReadQueue> reads_;
   AssetStore assets_;
   std::map<Key, Ref<Asset>> made_;
   bool unloadAll_ = false;

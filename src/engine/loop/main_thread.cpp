@@ -47,6 +47,16 @@ void MainThread::Post(std::function<void()> work) {
   gAnyPosted.store(true, std::memory_order_release);
 }
 
+void MainThread::PostAll(std::vector<std::function<void()>>& works) {
+  if (works.empty()) return;
+  {
+    std::lock_guard lock(gMutex);
+    for (auto& work : works) gPosted.push_back(std::move(work));
+    gAnyPosted.store(true, std::memory_order_release);
+  }
+  works.clear();
+}
+
 void MainThread::Land(std::chrono::nanoseconds budget) {
   const Clock::time_point deadline = Clock::now() + budget;
   TakePosted();

@@ -7,6 +7,7 @@
 // little each instead of one long frame.
 #include <chrono>
 #include <functional>
+#include <vector>
 
 namespace engine {
 
@@ -17,6 +18,9 @@ class MainThread {
 
   // Safe from any thread.
   static void Post(std::function<void()> work);
+  // Posts every piece of `works` in order under one lock, leaving `works` empty; each lands as
+  // a piece of its own.
+  static void PostAll(std::vector<std::function<void()>>& works);
   // The frame's landing, called by the player loop: posted work in order until `budget` has
   // passed.
   static void Land(std::chrono::nanoseconds budget = kFrameBudget);

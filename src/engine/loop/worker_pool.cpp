@@ -1,5 +1,7 @@
 #include "engine/loop/worker_pool.h"
 
+#include <chrono>
+
 namespace engine {
 
 bool WorkerTask::Claim() {
@@ -52,6 +54,7 @@ std::shared_ptr<WorkerTask> WorkerPool::Submit(std::function<void()> work) {
   {
     std::lock_guard lock(mutex_);
     queue_.push_back(task);
+    queued_.store(queue_.size(), std::memory_order_relaxed);
   }
   wake_.notify_one();
   return task;
@@ -65,10 +68,21 @@ void WorkerPool::WaitIdle() {
 void WorkerPool::Work() {
   std::unique_lock lock(mutex_);
   for (;;) {
+    if (queue_.empty() && !stopping_) {
+      // Work often comes in bursts a few microseconds apart (an open, then its reads): a
+      // worker that just finished looks again for a moment before it sleeps, as waking it
+      // costs more than the look.
+      lock.unlock();
+      const auto until = std::chrono::steady_clock::now() + kLookBeforeSleep;
+      while (queued_.load(std::memory_order_relaxed) == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+      lock.lock();
+    }
     wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
     if (stopping_) return;
     std::shared_ptr<WorkerTask> task = std::move(queue_.front());
     queue_.pop_front();
+    queued_.store(queue_.size(), std::memory_order_relaxed);
     ++busy_;
     lock.unlock();
     // A task the main thread pulled forward is already done or running there.

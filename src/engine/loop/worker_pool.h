@@ -6,6 +6,8 @@
 // A task that the main thread suddenly needs (a synchronous read of something already requested)
 // can be pulled forward with `RunOrWait`: it runs in place when no worker has taken it yet and
 // is waited for otherwise, so it runs exactly once either way.
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -54,11 +56,13 @@ class WorkerPool {
 
  private:
   void Work();
+  static constexpr std::chrono::microseconds kLookBeforeSleep{50};
 
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable idle_;
   std::deque<std::shared_ptr<WorkerTask>> queue_;
+  std::atomic<std::size_t> queued_{0};  // queue_.size(), for looking without the lock
   int busy_ = 0;
   bool stopping_ = false;
   std::vector<std::thread> threads_;

@@ -26,30 +26,6 @@ class LocalFiles {
     Add(extras_, kExtraBit);
   }
 
-  unsigned Holding(const SRCEntry& file) const {
-    const std::uint64_t hash = Hash(file);
-    const std::uint32_t tag = Tag(hash);
-    unsigned held = kNowhere;
-    for (std::size_t at = hash & mask_; slots_[at].tag != 0; at = (at + 1) & mask_) {
-      const Slot& slot = slots_[at];
-      if (slot.tag != tag) continue;
-      const bool extra = (slot.where & kExtraBit) != 0;
-      const SRCEntry& known = (extra ? extras_ : entries_)[slot.where & ~kExtraBit];
-      if (known.Size == file.Size && known.RelativeName == file.RelativeName &&
-          known.MD5 == file.MD5) {
-        held |= extra ? kInExtras : kInEntries;
-      }
-    }
-    return held;
-  }
-
- private:
-  struct Slot {
-    std::uint32_t tag = 0;  // 0: empty
-    std::uint32_t where = 0;
-  };
-  static constexpr std::uint32_t kExtraBit = 0x80000000u;
-
   // Name and size, eight bytes of the name at a time: the names are long and alike, and the
   // library's general hash would cost more than the rest of a look-up. The digest is left to
   // the comparison: name and size already tell files apart.
@@ -69,6 +45,44 @@ class LocalFiles {
     hash = (hash ^ (hash >> 33)) * std::uint64_t{0xFF51AFD7ED558CCD};
     return hash ^ (hash >> 33);
   }
+
+  // Asks the memory for the first slot of a coming look-up.
+  void PrefetchSlot(std::uint64_t hash) const { __builtin_prefetch(&slots_[hash & mask_]); }
+  // Asks the memory for the name and digest of the entry in that slot, once the slot is near.
+  void PrefetchEntry(std::uint64_t hash) const {
+    const Slot& slot = slots_[hash & mask_];
+    if (slot.tag == 0) return;
+    const SRCEntry& known = Known(slot);
+    __builtin_prefetch(known.RelativeName.data());
+    __builtin_prefetch(known.MD5.data());
+  }
+
+  unsigned Holding(const SRCEntry& file, std::uint64_t hash) const {
+    const std::uint32_t tag = Tag(hash);
+    unsigned held = kNowhere;
+    for (std::size_t at = hash & mask_; slots_[at].tag != 0; at = (at + 1) & mask_) {
+      const Slot& slot = slots_[at];
+      if (slot.tag != tag) continue;
+      const SRCEntry& known = Known(slot);
+      if (known.Size == file.Size && known.RelativeName == file.RelativeName &&
+          known.MD5 == file.MD5) {
+        held |= (slot.where & kExtraBit) != 0 ? kInExtras : kInEntries;
+      }
+    }
+    return held;
+  }
+
+ private:
+  struct Slot {
+    std::uint32_t tag = 0;  // 0: empty
+    std::uint32_t where = 0;
+  };
+  static constexpr std::uint32_t kExtraBit = 0x80000000u;
+
+  const SRCEntry& Known(const Slot& slot) const {
+    return ((slot.where & kExtraBit) != 0 ? extras_ : entries_)[slot.where & ~kExtraBit];
+  }
+
   static std::uint64_t Word(const char* bytes) {
     std::uint64_t word;
     std::memcpy(&word, bytes, sizeof word);
@@ -98,6 +112,23 @@ class LocalFiles {
   std::size_t mask_ = 0;
 };
 
+// Where each file is held. The look-ups are pipelined: the table's slots are fetched a few
+// files ahead and the entries they point at a little later, so that comparing the names of
+// matching entries does not wait on memory.
+std::vector<unsigned> Holdings(const LocalFiles& local, const std::vector<SRCEntry>& files) {
+  constexpr std::size_t kSlotsAhead = 16;
+  constexpr std::size_t kEntriesAhead = 8;
+  std::vector<std::uint64_t> hashes(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) hashes[i] = LocalFiles::Hash(files[i]);
+  std::vector<unsigned> held(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (i + kSlotsAhead < files.size()) local.PrefetchSlot(hashes[i + kSlotsAhead]);
+    if (i + kEntriesAhead < files.size()) local.PrefetchEntry(hashes[i + kEntriesAhead]);
+    held[i] = local.Holding(files[i], hashes[i]);
+  }
+  return held;
+}
+
 }  // namespace
 
 namespace GameUtility {
@@ -111,14 +142,15 @@ SRCMain MakeDifference(const SRCMain& current, const SRCMain& target,
   patch.version = target.version;
 
   const LocalFiles local(current);
-  for (const SRCEntry& entry : target.entries) {
-    const unsigned held = local.Holding(entry);
-    if (extraPackageDownloadedOver && (held & kInExtras)) continue;
-    if (!(held & kInEntries)) patch.entries.push_back(entry);
+  std::vector<unsigned> held = Holdings(local, target.entries);
+  for (std::size_t i = 0; i < target.entries.size(); ++i) {
+    if (extraPackageDownloadedOver && (held[i] & kInExtras)) continue;
+    if (!(held[i] & kInEntries)) patch.entries.push_back(target.entries[i]);
   }
   std::vector<SRCEntry>& newExtras = extraPackageDownloadedOver ? patch.entries : patch.extras;
-  for (const SRCEntry& entry : target.extras) {
-    if (local.Holding(entry) == kNowhere) newExtras.push_back(entry);
+  held = Holdings(local, target.extras);
+  for (std::size_t i = 0; i < target.extras.size(); ++i) {
+    if (held[i] == kNowhere) newExtras.push_back(target.extras[i]);
   }
   return patch;
 }
