@@ -4,7 +4,9 @@
 
 #include "engine/log/log.h"
 #include "engine/object/transform.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/scroll_rect.h"
 
 namespace engine {
 namespace {
@@ -41,6 +43,17 @@ Tween DOColor(Graphic* graphic, Color endValue, float duration) {
                       [](Graphic& g, Color c) { g.SetColor(c); });
 }
 
+Tween DOFade(CanvasGroup* group, float endAlpha, float duration) {
+  return Drive<float>("DOFade", group, endAlpha, duration, [](CanvasGroup& g) { return g.alpha(); },
+                      [](CanvasGroup& g, float a) { g.SetAlpha(a); });
+}
+
+Tween DONormalizedPos(ScrollRect* scroll, Vector2 endValue, float duration) {
+  return Drive<Vector2>("DONormalizedPos", scroll, endValue, duration,
+                        [](ScrollRect& s) { return s.normalizedPosition(); },
+                        [](ScrollRect& s, Vector2 p) { s.SetNormalizedPosition(p); });
+}
+
 Tween DOMove(Transform* transform, Vector3 endValue, float duration) {
   return Drive<Vector3>("DOMove", transform, endValue, duration, [](Transform& t) { return t.position(); },
                         [](Transform& t, Vector3 p) { t.SetPosition(p); });
@@ -65,6 +78,12 @@ Tween DOLocalMoveX(Transform* transform, float endValue, float duration) {
 Tween DOScale(Transform* transform, Vector3 endValue, float duration) {
   return Drive<Vector3>("DOScale", transform, endValue, duration, [](Transform& t) { return t.localScale(); },
                         [](Transform& t, Vector3 s) { t.SetLocalScale(s); });
+}
+
+Tween DOLocalRotate(Transform* transform, Vector3 endDegrees, float duration) {
+  return Drive<Vector3>("DOLocalRotate", transform, endDegrees, duration,
+                        [](Transform& t) { return t.localEulerAngles(); },
+                        [](Transform& t, Vector3 degrees) { t.SetLocalEulerAngles(degrees); });
 }
 
 }  // namespace engine
