@@ -21,7 +21,7 @@ Tween Drive(const char* what, Target* target, T endValue, float duration, Get ge
   Ref<Target> ref(target);
   return Tweens::To<T>([ref, get] { return ref ? get(*ref.get()) : T{}; },
                        [ref, set](T value) {
-                         if (ref) set(*ref.get(), value);
+                         if (Target* live = ref.get()) set(*live, value);
                        },
                        endValue, duration)
       .SetTarget(target);
