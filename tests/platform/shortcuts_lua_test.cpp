@@ -92,4 +92,20 @@ TEST_F(ShortcutsLuaTest, CurvesTimersAndTheLanguageAreReachedByTheirNames) {
   EXPECT_EQ(Global<int>("fired"), 1);
 }
 
+TEST_F(ShortcutsLuaTest, CopyMakesAnInstanceUnderTheParentAndCanGiveOneOfItsComponents) {
+  Run(R"(
+    original = engine.GameObject.New("card")
+    original:AddComponent("CanvasGroup")
+    holder = engine.GameObject.New("holder")
+    copy = Common.Copy(original, holder.transform)
+    group = Common.Copy(original, holder.transform, "CanvasGroup")
+    copies = holder.transform.childCount
+    underHolder = copy.transform.parent == holder.transform
+    groupOnCopy = group ~= nil and group.gameObject ~= original
+  )");
+  EXPECT_EQ(Global<int>("copies"), 2);
+  EXPECT_TRUE(Global<bool>("underHolder"));
+  EXPECT_TRUE(Global<bool>("groupOnCopy"));
+}
+
 }  // namespace
