@@ -2,7 +2,10 @@
 
 #include "engine/asset/sprite.h"
 #include "engine/asset/texture2d.h"
+#include "engine/object/game_object.h"
+#include "engine/ui/image.h"
 #include "platform/i18n/i18n_manager.h"
+#include "platform/shortcuts/extention_tessel.h"
 #include "resources/resources_test.h"
 #include "support/pictures.h"
 
@@ -18,13 +21,19 @@ class I18nManagerTest : public quill::test::ResourcesTest {
     I18nManager::curLanguage = "multi_language";
     ResourcesTest::TearDown();
   }
-  // A picture `width` pixels wide at the localised path of `path` for `language`.
-  void WritePicture(const std::string& language, const std::string& path, int width) {
-    const std::string asset = Quill::ResourceManager::GetAssetName("Textures/Txt/" + language + "/" + path);
-    auto png = quill::test::SolidPng(width, 2, 10, 20, 30);
+  // Pictures (path, width in pixels) at their localised paths for `language`, in one bundle.
+  void WritePictures(const std::string& language, const std::vector<std::pair<std::string, int>>& pictures) {
     engine::AssetBundleWriter writer;
-    writer.Add(asset, "Texture2D", std::string(png.begin(), png.end()));
+    std::string asset;
+    for (const auto& [path, width] : pictures) {
+      asset = Quill::ResourceManager::GetAssetName("Textures/Txt/" + language + "/" + path);
+      auto png = quill::test::SolidPng(width, 2, 10, 20, 30);
+      writer.Add(asset, "Texture2D", std::string(png.begin(), png.end()));
+    }
     WriteWith(writer, Quill::ResourceManager::GetBundleName(asset, true));
+  }
+  void WritePicture(const std::string& language, const std::string& path, int width) {
+    WritePictures(language, {{path, width}});
   }
 };
 
@@ -61,6 +70,24 @@ TEST_F(I18nManagerTest, APictureMissingForTheLanguageGivesNoneWithoutFallback) {
   I18nManager::curLanguage = "fr";
   EXPECT_EQ(I18nManager::GetTexture("title/logo.png"), nullptr);
   EXPECT_EQ(I18nManager::GetSprite("title/logo.png"), nullptr);
+}
+
+// The image shortcut that gives a sprite back to the loader, here with a localised sprite.
+TEST_F(I18nManagerTest, ReleasingAnImagesSpriteGivesItsReferenceBackAndKeepsItAssigned) {
+  Quill::ResourceManager::UNLOAD_DELAY_TICK_BASE = 2;
+  WritePictures("multi_language", {{"tabs/kept.png", 4}, {"tabs/given.png", 4}});
+  auto* kept = engine::GameObject::Create("kept", true)->AddComponent<engine::Image>();
+  auto* given = engine::GameObject::Create("given", true)->AddComponent<engine::Image>();
+  kept->SetSprite(I18nManager::GetSprite("tabs/kept.png"));
+  given->SetSprite(I18nManager::GetSprite("tabs/given.png"));
+  engine::Ref<engine::Sprite> keptSprite(kept->sprite()), givenSprite(given->sprite());
+  ASSERT_TRUE(keptSprite && givenSprite);
+  ExtentionTessel::Release(*given);
+  EXPECT_EQ(given->sprite(), givenSprite.get());
+  Frames(30);
+  EXPECT_FALSE(givenSprite);
+  EXPECT_TRUE(keptSprite);
+  ExtentionTessel::Release(*engine::GameObject::Create("empty", true)->AddComponent<engine::Image>());  // no sprite: nothing
 }
 
 }  // namespace
