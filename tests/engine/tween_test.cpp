@@ -288,7 +288,7 @@ TEST_F(TweenTest, ZeroOrNegativeDurationsLandAtTheFirstStep) {
 
 TEST_F(TweenTest, AShortcutWithoutAnObjectLogsAndGivesAnInactiveTween) {
   LogCapture log;
-  Tween t = DOFade(nullptr, 1, 1).OnComplete([] {});
+  Tween t = DOFade(static_cast<Graphic*>(nullptr), 1, 1).OnComplete([] {});
   EXPECT_FALSE(t.IsActive());
   EXPECT_TRUE(log.Has(LogLevel::Error, "DOFade: no object to tween"));
 }

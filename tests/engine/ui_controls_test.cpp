@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/tween_shortcuts.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
@@ -179,6 +180,16 @@ TEST_F(Scrolling, DraggingMovesTheContentAndTheNormalizedPosition) {
   EXPECT_NEAR(content_->anchoredPosition().y, 700, 1e-3f);
   scroll_->SetVerticalNormalizedPosition(0.5f);
   EXPECT_NEAR(content_->anchoredPosition().y, 350, 1e-3f);
+}
+
+TEST_F(Scrolling, ATweenOfTheNormalizedPositionScrollsTheContentThere) {
+  scroll_->inertia = false;
+  DONormalizedPos(scroll_, {0, 0}, 1).SetEase(Ease::Linear);
+  Frames(30);
+  EXPECT_NEAR(scroll_->verticalNormalizedPosition(), 0.5f, 1e-3f);
+  Frames(31);
+  EXPECT_NEAR(content_->anchoredPosition().y, 700, 1e-3f);
+  EXPECT_FALSE(Tweens::IsTweening(scroll_));
 }
 
 TEST_F(Scrolling, AFlungContentCoastsAndSlowsDown) {

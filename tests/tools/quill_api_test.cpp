@@ -32,11 +32,16 @@ TEST(QuillApi, TheCommittedReferenceIsWhatTheBuildBinds) {
                           "## Quill.SceneLoader", "## Quill.WaitForResourceLoad", "## LoopScrollPrefabSource",
                           "## LoopScrollRect", "## USMAsset", "## BinaryAsset", "## ACBAsset", "## ACFAsset",
                           "## AWBAsset", "## LuaAsset", "## PKG", "## VideoHandler", "## VideoCaches",
-                          "## engine.MovieController"})
+                          "## engine.MovieController",
+                          "## engine.Tween", "## engine.Timer", "## engine.AnimationCurve", "## Common",
+                          "## ExtentionTessel", "## TimerExtensions", "## I18nManager", "## I18nHelper"})
     EXPECT_NE(api.output.find(cls), std::string::npos) << cls;
   // Types are named as scripts name them, never by their C++ spelling.
   for (const char* internal : {"(anonymous namespace)", "::", "<lambda", "std."})
     EXPECT_EQ(api.output.find(internal), std::string::npos) << internal;
+  // Shortcuts are methods of the classes they extend.
+  EXPECT_NE(api.output.find("| GetLocalPosition | method | `obj:GetLocalPosition() -> number, number, number`"), std::string::npos);
+  EXPECT_NE(api.output.find("| SetGlidePosX | method |"), std::string::npos);
   EXPECT_NE(api.output.find("| Ins | static property | `LuaDock.Ins` | LuaDock |"), std::string::npos);
   EXPECT_NE(api.output.find("LoadSceneAsync(string, boolean?) -> engine.AsyncOperation?`"), std::string::npos);
 }

@@ -179,7 +179,9 @@ void Tweens::Update() {
   auto& tweens = L().tweens;
   // Tweens added by callbacks during the pass wait for the next frame.
   for (std::size_t i = 0, n = tweens.size(); i < n; ++i) {
-    std::shared_ptr<TweenCore> core = tweens[i];  // kept alive through its callbacks
+    // The list owns every core until the erase below, whatever the callbacks kill or add, so
+    // a plain pointer outlives the step (a counted copy per tween per frame is measurable).
+    TweenCore* core = tweens[i].get();
     if (!core->killed_) core->Step(core->unscaled_ ? Time::unscaledDeltaTime() : Time::deltaTime());
   }
   std::erase_if(tweens, [](const auto& core) { return core->killed_; });

@@ -4,7 +4,9 @@
 
 #include "engine/log/log.h"
 #include "engine/object/transform.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/scroll_rect.h"
 
 namespace engine {
 namespace {
@@ -19,7 +21,7 @@ Tween Drive(const char* what, Target* target, T endValue, float duration, Get ge
   Ref<Target> ref(target);
   return Tweens::To<T>([ref, get] { return ref ? get(*ref.get()) : T{}; },
                        [ref, set](T value) {
-                         if (ref) set(*ref.get(), value);
+                         if (Target* live = ref.get()) set(*live, value);
                        },
                        endValue, duration)
       .SetTarget(target);
@@ -39,6 +41,17 @@ Tween DOFade(Graphic* graphic, float endAlpha, float duration) {
 Tween DOColor(Graphic* graphic, Color endValue, float duration) {
   return Drive<Color>("DOColor", graphic, endValue, duration, [](Graphic& g) { return g.color(); },
                       [](Graphic& g, Color c) { g.SetColor(c); });
+}
+
+Tween DOFade(CanvasGroup* group, float endAlpha, float duration) {
+  return Drive<float>("DOFade", group, endAlpha, duration, [](CanvasGroup& g) { return g.alpha(); },
+                      [](CanvasGroup& g, float a) { g.SetAlpha(a); });
+}
+
+Tween DONormalizedPos(ScrollRect* scroll, Vector2 endValue, float duration) {
+  return Drive<Vector2>("DONormalizedPos", scroll, endValue, duration,
+                        [](ScrollRect& s) { return s.normalizedPosition(); },
+                        [](ScrollRect& s, Vector2 p) { s.SetNormalizedPosition(p); });
 }
 
 Tween DOMove(Transform* transform, Vector3 endValue, float duration) {
@@ -65,6 +78,12 @@ Tween DOLocalMoveX(Transform* transform, float endValue, float duration) {
 Tween DOScale(Transform* transform, Vector3 endValue, float duration) {
   return Drive<Vector3>("DOScale", transform, endValue, duration, [](Transform& t) { return t.localScale(); },
                         [](Transform& t, Vector3 s) { t.SetLocalScale(s); });
+}
+
+Tween DOLocalRotate(Transform* transform, Vector3 endDegrees, float duration) {
+  return Drive<Vector3>("DOLocalRotate", transform, endDegrees, duration,
+                        [](Transform& t) { return t.localEulerAngles(); },
+                        [](Transform& t, Vector3 degrees) { t.SetLocalEulerAngles(degrees); });
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // Everything a *_lua.cpp file needs to bind its class.
 #include "engine/lua/callback.h"
 #include "engine/lua/class_builder.h"
+#include "engine/lua/extension.h"
 #include "engine/lua/registration.h"
 #include "engine/lua/script_host.h"
 #include "engine/lua/value_types.h"

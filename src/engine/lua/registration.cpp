@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/log/log.h"
+#include "engine/lua/extension.h"
 
 namespace engine::lua {
 namespace {
@@ -52,6 +53,7 @@ void BindClasses(ScriptHost& host) {
     }
   }
   for (const ScriptClass* c : waiting) Debug::LogError("Script class '" + c->name + "' is not bound: its base class is not registered.");
+  ApplyExtensions(host);
 }
 
 }  // namespace engine::lua
