@@ -31,7 +31,8 @@ constexpr std::uint32_t kFolderEvents = kFileEvents | IN_CREATE;
 constexpr int kReadsPerFrame = 64;
 
 // Loads the new text of a required module and puts it in place; answers nil when the module
-// was never required, true when it was reloaded, or the error text.
+// was never required, true when it was reloaded, or the error text. (Lua allows at most 255
+// upvalues a function.)
 constexpr const char* kReloader = R"(
 return function(name, path, text)
   local old = package.loaded[name]
@@ -43,7 +44,15 @@ return function(name, path, text)
   if result == nil then result = true end
   if type(old) == 'table' and type(result) == 'table' then
     for key, value in pairs(result) do
-      if type(value) == 'function' then rawset(old, key, value) end
+      if type(value) == 'function' then
+        -- The new functions see the module through an upvalue: point it at the kept table.
+        for i = 1, 255 do
+          local upname, upvalue = debug.getupvalue(value, i)
+          if not upname then break end
+          if upvalue == result then debug.setupvalue(value, i, old) end
+        end
+        rawset(old, key, value)
+      end
     end
   else
     package.loaded[name] = result

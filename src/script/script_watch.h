@@ -2,7 +2,8 @@
 // Live reload of the script application's modules while the game runs: modules are read from a
 // source folder instead of the code bundle, and a module whose file changes on disk is loaded
 // again at the start of the next frame. A module that returns a table keeps that table: the new
-// functions are put into it, so every holder of the module runs the new code and keeps its data.
+// functions are put into it (and where they name the new table through an upvalue, they name
+// the kept one instead), so every holder of the module runs the new code and keeps its data.
 // Any other module's entry in package.loaded is replaced. A module that fails to compile or to
 // run keeps the old one, and the error is logged with the file and line.
 #include <string>
