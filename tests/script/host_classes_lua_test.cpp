@@ -41,6 +41,7 @@ TEST_F(HostClassesLua, FilesVersionsBundlesAndScenesAreReachable) {
     newer = GameUtility.Compare(Version.New('1.0.0.3'), Version.New('1.0.0.5'))
     shown = Version.New(' 2.1.0.7 '):ToString()
 
+    sourceFolder = SRC.Source.folder
     local bundle = SRC.LoadSync('assets_abresources_text_a')
     bundled = bundle:LoadAsset('Assets/ABResources/text/a', engine.TextAsset).text
     SRC.Unload('assets_abresources_text_a')
@@ -62,6 +63,7 @@ TEST_F(HostClassesLua, FilesVersionsBundlesAndScenesAreReachable) {
   EXPECT_EQ(Global("newer"), "1");
   EXPECT_EQ(Global("shown"), "2.1.0.7");
   EXPECT_EQ(Global("bundled"), "alpha");
+  EXPECT_EQ(Global("sourceFolder"), package.str());
   EXPECT_EQ(Global("image.fillAmount"), "1.0");
   EXPECT_EQ(Global("camera.orthographicSize"), "3.5");
   Frames(5);
