@@ -21,14 +21,30 @@ void LuaBehaviour::Awake() {
   for (const Injection& injection : injections) lua->SetField(env_, injection.name, injection.value.get());
 
   LuaAsset* script = luaScript.get();
-  // Errors name the script by its asset name.
+  // Errors name the script by its asset name, or by its file when a source folder stands in for
+  // the code bundle.
   std::string chunkName = script && !script->name().empty() ? script->name() : "LuaBehaviour";
-  lua->DoString(script ? script->bytes() : std::string_view(), chunkName, &env_);
+  std::optional<std::string> source = script ? LuaDock::Ins().ScriptSource(chunkName) : std::nullopt;
+  lua->DoString(source ? *source : script ? script->bytes() : std::string_view(), chunkName, &env_);
+  live_.emplace_back(this);
+  RefreshFunctions();
+  if (auto awake = lua->GetFunction<void()>(env_, "awake")) awake();
+}
+
+void LuaBehaviour::RefreshFunctions() {
+  engine::ScriptHost* lua = LuaDock::Ins().Lua();
+  if (!lua || !env_) return;
   start_ = lua->GetFunction<void()>(env_, "start");
   update_ = lua->GetFunction<void()>(env_, "update");
   ondestroy_ = lua->GetFunction<void()>(env_, "ondestroy");
   onenable_ = lua->GetFunction<void()>(env_, "onenable");
-  if (auto awake = lua->GetFunction<void()>(env_, "awake")) awake();
+}
+
+std::vector<LuaBehaviour*> LuaBehaviour::Live() {
+  std::erase_if(live_, [](const engine::Ref<LuaBehaviour>& b) { return !b || !b->env_; });
+  std::vector<LuaBehaviour*> live;
+  for (const auto& b : live_) live.push_back(b.get());
+  return live;
 }
 
 void LuaBehaviour::OnEnable() {

@@ -50,15 +50,26 @@ std::string LuaDock::ModuleFile(const std::string& name) const {
   return moduleFolder_ + "/" + path + DEFINE::EXNAMELUA;
 }
 
+namespace {
+
+std::optional<std::string> ReadFile(const std::string& file, std::string& name) {
+  if (file.empty()) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  name = file;
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+std::optional<std::string> LuaDock::ScriptSource(std::string& assetName) const {
+  const std::string prefix = DEFINE::ASSETSEMMYLUASRC + "/";
+  if (assetName.rfind(prefix, 0) != 0) return std::nullopt;
+  return ReadFile(ModuleFile(assetName.substr(prefix.size())), assetName);
+}
+
 std::optional<std::string> LuaDock::LoadModule(std::string& name) {
-  std::string file = ModuleFile(name);
-  if (!file.empty()) {
-    std::ifstream in(file, std::ios::binary);
-    if (in) {
-      name = file;
-      return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-  }
+  if (auto source = ReadFile(ModuleFile(name), name)) return source;
   if (!CodeBundle()) return std::nullopt;
   std::replace(name.begin(), name.end(), '.', '/');
   LuaAsset* asset = FindScript(DEFINE::ASSETSEMMYLUASRC + "/" + name);

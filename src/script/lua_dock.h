@@ -41,6 +41,9 @@ class LuaDock : public Quill::Singleton<LuaDock> {
   // The file of module `name` ("ui.login.view") below the module folder; "" when there is no
   // folder or the name would leave it.
   std::string ModuleFile(const std::string& name) const;
+  // The text of a code-bundle script ("Assets/EmmyLua/src/ui/panel") from the module folder, when
+  // the folder has its file; `assetName` becomes the file's path.
+  std::optional<std::string> ScriptSource(std::string& assetName) const;
 
   // A script of the code bundle by its asset name ("Assets/EmmyLua/src/ui/login/view"), as
   // documents name the scripts of their LuaBehaviours; null when absent.

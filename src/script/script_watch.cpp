@@ -18,6 +18,9 @@
 #include "engine/log/log.h"
 #include "engine/loop/player_loop.h"
 #include "engine/lua/callback.h"
+#include "engine/object/game_object.h"
+#include "script/lua_asset.h"
+#include "script/lua_behaviour.h"
 #include "script/lua_dock.h"
 
 namespace fs = std::filesystem;
@@ -30,11 +33,29 @@ constexpr std::uint32_t kFolderEvents = kFileEvents | IN_CREATE;
 // At most this many reads of queued events per frame, so a flood of writes cannot hold a frame.
 constexpr int kReadsPerFrame = 64;
 
-// Loads the new text of a required module and puts it in place; answers nil when the module
-// was never required, true when it was reloaded, or the error text. (Lua allows at most 255
-// upvalues a function.)
-constexpr const char* kReloader = R"(
-return function(name, path, text)
+// The reloaders, run in the Lua environment. `adopt` puts what a new text defines into what the
+// game already holds: functions replace the old ones (and where they name the new table through
+// an upvalue, as a module's `local M` or a chunk's _ENV, they name the kept one instead; Lua
+// allows at most 255 upvalues a function), other values only fill keys the old table lacks, so
+// the game's data stays. Each reloader answers true when it reloaded, or the error text; the
+// module one answers nil for a module that was never required.
+constexpr const char* kReloaders = R"(
+local function adopt(old, new)
+  for key, value in pairs(new) do
+    if type(value) == 'function' then
+      for i = 1, 255 do
+        local upname, upvalue = debug.getupvalue(value, i)
+        if not upname then break end
+        if upvalue == new then debug.setupvalue(value, i, old) end
+      end
+      rawset(old, key, value)
+    elseif rawget(old, key) == nil then
+      rawset(old, key, value)
+    end
+  end
+end
+local reload = {}
+function reload.module(name, path, text)
   local old = package.loaded[name]
   if old == nil then return nil end
   local chunk, problem = load(text, '@' .. path)
@@ -43,32 +64,35 @@ return function(name, path, text)
   if not ok then return result end
   if result == nil then result = true end
   if type(old) == 'table' and type(result) == 'table' then
-    for key, value in pairs(result) do
-      if type(value) == 'function' then
-        -- The new functions see the module through an upvalue: point it at the kept table.
-        for i = 1, 255 do
-          local upname, upvalue = debug.getupvalue(value, i)
-          if not upname then break end
-          if upvalue == result then debug.setupvalue(value, i, old) end
-        end
-        rawset(old, key, value)
-      end
-    end
+    adopt(old, result)
   else
     package.loaded[name] = result
   end
   return true
 end
+function reload.environment(env, path, text)
+  local scratch = setmetatable({}, {__index = env})
+  local chunk, problem = load(text, '@' .. path, 't', scratch)
+  if not chunk then return problem end
+  local ok, failure = xpcall(chunk, debug.traceback)
+  if not ok then return failure end
+  adopt(env, scratch)
+  return true
+end
+return reload
 )";
 
-using Reloader = engine::lua::Callback<engine::lua::LuaRef(std::string, std::string, std::string)>;
+using engine::lua::LuaRef;
+using ModuleReloader = engine::lua::Callback<LuaRef(std::string, std::string, std::string)>;
+using EnvironmentReloader = engine::lua::Callback<LuaRef(LuaRef, std::string, std::string)>;
 
 struct Watch {
   int fd = -1;
   std::string root;
   std::map<int, std::string> folders;  // watch descriptor -> folder below root ("" for root)
   std::set<std::string> changed;       // files below root, "/"-separated
-  Reloader reloader;
+  ModuleReloader module;
+  EnvironmentReloader environment;
 };
 
 Watch& State() {
@@ -115,12 +139,14 @@ void Drain(Watch& watch) {
   }
 }
 
-Reloader& ReloaderOf(Watch& watch, engine::ScriptHost& host) {
-  if (!watch.reloader) {
-    auto made = host.DoString(kReloader, "=script reload");
-    if (made.ok && !made.values.empty()) watch.reloader = Reloader(made.values[0]);
-  }
-  return watch.reloader;
+// Made once per Lua environment.
+bool MakeReloaders(Watch& watch, engine::ScriptHost& host) {
+  if (watch.module && watch.environment) return true;
+  auto made = host.DoString(kReloaders, "=script reload");
+  if (!made.ok || made.values.empty()) return false;
+  watch.module = ModuleReloader(host.GetField(made.values[0], "module"));
+  watch.environment = EnvironmentReloader(host.GetField(made.values[0], "environment"));
+  return watch.module && watch.environment;
 }
 
 // What the reloader answered, for the log.
@@ -133,26 +159,39 @@ std::string Text(const engine::lua::LuaRef& value) {
   return text;
 }
 
+// Logs what a reloader answered; true when it reloaded.
+bool Report(const LuaRef& answer, const std::string& what, const std::string& path) {
+  if (answer.type() == LUA_TBOOLEAN) {
+    engine::Debug::Log("script reload: " + what + " from " + path);
+    return true;
+  }
+  engine::Debug::LogError("script reload: " + what + " keeps its old code: " + Text(answer));
+  return false;
+}
+
 void Reload(Watch& watch, engine::ScriptHost& host, const std::string& file) {
   std::string path = watch.root + "/" + file;
   std::ifstream in(path, std::ios::binary);
   if (!in) return;  // gone again before the frame came
   std::string text(std::istreambuf_iterator<char>(in), {});
+  if (!MakeReloaders(watch, host)) return;
   std::string module = file.substr(0, file.size() - DEFINE::EXNAMELUA.size());
   std::string dotted = module;
   std::replace(dotted.begin(), dotted.end(), '/', '.');
-  Reloader& reload = ReloaderOf(watch, host);
-  if (!reload) return;
   // A module may have been required by either spelling of its name.
   for (const std::string& name : {dotted, module}) {
-    engine::lua::LuaRef answer = reload(name, path, text);
+    LuaRef answer = watch.module(name, path, text);
     if (answer.type() == LUA_TNIL) continue;
-    if (answer.type() == LUA_TBOOLEAN) {
-      engine::Debug::Log("script reload: " + name + " from " + path);
-    } else {
-      engine::Debug::LogError("script reload: " + name + " keeps its old code: " + Text(answer));
-    }
-    if (name == module) break;
+    Report(answer, name, path);
+    break;
+  }
+  // The behaviours running this script as their own.
+  const std::string assetName = DEFINE::ASSETSEMMYLUASRC + "/" + module;
+  for (LuaBehaviour* behaviour : LuaBehaviour::Live()) {
+    LuaAsset* script = behaviour->luaScript.get();
+    if (!script || script->name() != assetName) continue;
+    if (Report(watch.environment(behaviour->environment(), path, text), assetName + " on '" + behaviour->gameObject()->name() + "'", path))
+      behaviour->RefreshFunctions();
   }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/log/log.h"
+#include "engine/object/game_object.h"
+#include "script/lua_behaviour.h"
 #include "script/script_watch.h"
 #include "script_fixture.h"
 
@@ -78,6 +80,37 @@ TEST_F(ScriptWatchTest, ModulesComeFromTheFolderOnlyByNamesThatStayInIt) {
   EXPECT_EQ(Global("require('game.later')"), "later");
   auto escaped = Lua().DoString("return require('../secret')");
   EXPECT_FALSE(escaped.ok);
+}
+
+TEST_F(ScriptWatchTest, BehavioursRunTheirScriptFromTheFolderAndTakeItsNewFunctions) {
+  engine::LogCapture log;
+  package.Write("src/lua/behaviours/counter.lua", "count = 0\nfunction update() count = count + 1; _G.total = count end\n");
+  engine::AssetStore scripts;
+  const std::string bundled = "error('the bundle\\'s copy ran')";
+  LuaAsset* script = scripts.Create<LuaAsset>(DEFINE::ASSETSEMMYLUASRC + "/behaviours/counter",
+                                              std::vector<engine::RecordAsset::Field>{
+                                                  {"bytes", std::vector<std::uint8_t>(bundled.begin(), bundled.end())}});
+  engine::GameObject* go = engine::GameObject::Create("counter");
+  go->SetActive(false);
+  go->AddComponent<LuaBehaviour>()->luaScript = script;
+  go->SetActive(true);
+  Frames(3);
+  ASSERT_EQ(Global("total"), "3");
+
+  package.Write("src/lua/behaviours/counter.lua", "count = 0\nfunction update() count = count + 10; _G.total = count end\n");
+  auto step = [&] {
+    int before = std::stoi(Global("total"));
+    Frames(1);
+    return std::stoi(Global("total")) - before;
+  };
+  ASSERT_TRUE(TickUntil([&] { return step() == 10; }, 100));
+  EXPECT_GT(std::stoi(Global("total")) % 10, 0);  // the count went on from where it was
+
+  package.Write("src/lua/behaviours/counter.lua", "function update(\n");
+  ASSERT_TRUE(TickUntil([&] { return log.Has(engine::LogLevel::Error, "on 'counter' keeps its old code"); }, 100));
+  EXPECT_TRUE(log.Has(engine::LogLevel::Error, folder + "/behaviours/counter.lua:2:"));
+  EXPECT_EQ(step(), 10);
+  EXPECT_FALSE(log.Has(engine::LogLevel::Error, "the bundle's copy ran"));
 }
 
 }  // namespace
