@@ -29,8 +29,12 @@ build() {
 run() {
   local name=$1 seconds=$2 out=$3
   mkdir -p "$out" "$SEEDS/$name"
+  out=$(realpath "$out")
+  local seeds
+  seeds=$(realpath "$SEEDS/$name")
+  # Findings are written into the build folder.
   (cd "$BUILD" && "./tests/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 "$(realpath "$out")" "$(realpath "../$SEEDS/$name")")
+    -print_final_stats=1 "$out" "$seeds")
 }
 
 case "${1:-}" in
@@ -53,7 +57,8 @@ case "${1:-}" in
   merge)
     name=$2
     merged=$(mktemp -d)
-    (cd "$BUILD" && "./tests/fuzz/fuzz_$name" -merge=1 "$merged" "../$SEEDS/$name" "corpus/$name") >/dev/null 2>&1
+    seeds=$(realpath "$SEEDS/$name")
+    (cd "$BUILD" && "./tests/fuzz/fuzz_$name" -merge=1 "$merged" "$seeds" "corpus/$name") >/dev/null 2>&1
     rm -rf "${SEEDS:?}/$name"
     mv "$merged" "$SEEDS/$name"
     chmod 755 "$SEEDS/$name"
