@@ -44,10 +44,7 @@ TEST_F(RangeResumeTest, ABrokenTransferIsContinuedWhereItStopped) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetControllers();
-    server = std::make_unique<quill::test::HttpServer>();
-    SRCFixer::SetURL(server->url("/res"));
-    fs::remove_all(persistent.path() / "src");
+    StartOver();
     Installed("1.0.0.1", {});
     auto retry = c.retry;
     Publish("1.0.0.2", {{"resources/big", {content, false, [&served, cut, retry](const HttpRequest& r, int n) {

@@ -120,10 +120,7 @@ TEST_F(SignedUpdateTest, OnlyAManifestWhoseSignatureVerifiesIsPlannedAndFetched)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetControllers();
-    server = std::make_unique<quill::test::HttpServer>();
-    SRCFixer::SetURL(server->url("/res"));
-    fs::remove_all(persistent.path() / "src");
+    StartOver();
     Installed("1.0.0.1", {});
     ShipKey();
     Publish("1.0.0.2", kFiles, c.served);
