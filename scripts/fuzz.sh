@@ -6,8 +6,8 @@
 #   scripts/fuzz.sh smoke [SECONDS]         each target over its seeds for a few seconds
 #   scripts/fuzz.sh run NAME SECONDS        one long run; what it finds is kept in
 #                                           build-fuzz/corpus/NAME, its log in build-fuzz/NAME.log
-#   scripts/fuzz.sh merge NAME              the seeds of NAME plus what runs found, minimised,
-#                                           written back to tests/fuzz/corpus/NAME
+#   scripts/fuzz.sh merge NAME              the seeds of NAME plus what runs found, the fewest
+#                                           that keep their coverage, into tests/fuzz/corpus/NAME
 #
 # A finding (crash, leak, undefined behaviour, time-out) stops the run with a non-zero status
 # and leaves the input as build-fuzz/crash-*, leak-*, timeout-* or oom-*.
@@ -58,7 +58,7 @@ case "${1:-}" in
     name=$2
     merged=$(mktemp -d)
     seeds=$(realpath "$SEEDS/$name")
-    (cd "$BUILD" && "./tests/fuzz/fuzz_$name" -merge=1 "$merged" "$seeds" "corpus/$name") >/dev/null 2>&1
+    (cd "$BUILD" && "./tests/fuzz/fuzz_$name" -set_cover_merge=1 "$merged" "$seeds" "corpus/$name") >/dev/null 2>&1
     rm -rf "${SEEDS:?}/$name"
     mv "$merged" "$SEEDS/$name"
     chmod 755 "$SEEDS/$name"
