@@ -168,6 +168,21 @@ TEST_F(SignedUpdateTest, AnUnreachableSignatureIsAFailedAttemptRetriedLikeTheMan
   EXPECT_EQ(log.Count(engine::LogLevel::Info, "hotupdate_check___download_src_error : "), 2u);
 }
 
+TEST_F(SignedUpdateTest, WithoutOnFailARefusedManifestIsAskedForAgainAndNothingIsReported) {
+  Installed("1.0.0.1", {});
+  ShipKey();
+  const std::string text = ServedManifest("1.0.0.2", kFiles).ToText();
+  Publish("1.0.0.2", kFiles, text);
+  ServeSignature(signer.Sign(text + " "));
+  Outcome outcome = Check(false, 2);
+  EXPECT_EQ(outcome.total(), 0);
+  EXPECT_GE(server->requestCount("/res/src.json.sig"), 2u);
+  EXPECT_FALSE(SRCFixer::Remote);
+  // Once the server's signature is right, the same check goes on to its outcome.
+  ServeSignature(signer.Sign(text));
+  EXPECT_TRUE(Await([] { return SRCFixer::Remote.has_value(); }, 10));
+}
+
 TEST_F(SignedUpdateTest, APackageWithoutAKeyNeverAsksForASignatureNorChecksDigests) {
   Installed("1.0.0.1", {});
   // The fixture's MD5 texts are of the plain contents, not of what is served.
