@@ -1,9 +1,7 @@
 // Where the registry finds a bundle: file names, the name map, the dependency manifest.
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "core/path/define.h"
-#include "engine/log/log.h"
 #include "resources/registry/src.h"
 
 bool SRC::IsPlainFileName(const std::string& name) {
