@@ -30,7 +30,7 @@ class BundleReadQueue : public std::enable_shared_from_this<BundleReadQueue> {
 
   void Take();
 
-  ShortLock mutex_;
+  ShortLock lock_;
   std::deque<Queued> queued_;
   int takers_ = 0;
 };
