@@ -24,7 +24,9 @@ const std::map<std::string, std::string>& Usages() {
        "  --unthrottled       run frames back to back on a virtual clock (default: real time)\n"
        "  --skip-splash       start at the \"init\" scene, without the splash's wait (default: off)\n"
        "  --watchdog SECONDS  stop any single call into Lua that runs longer, 1 to 3600 (default: off)\n"
-       "  --log-level LEVEL   error, warn, info or debug (default: info)\n"},
+       "  --log-level LEVEL   error, warn, info or debug (default: info)\n"
+       "  --record-audio FILE record everything the game sounds as a 48 kHz stereo WAV file\n"
+       "                      (default: none)\n"},
       {"pack",
        "usage: quill pack SRC OUT [options]\n"
        "Builds OUT/package and the content server's tree OUT/content from the plain files of SRC\n"
