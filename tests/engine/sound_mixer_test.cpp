@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "engine/audio/sound_capture.h"
+#include "engine/audio/sound_device.h"
 #include "engine/audio/sound_output.h"
 #include "engine/audio/wave_file.h"
 #include "engine/log/log.h"
@@ -274,6 +276,20 @@ TEST_F(SoundMixing, TheCaptureRecordsWhatTheFrameClockRendersAsASixteenBitWaveFi
   EXPECT_FALSE(SoundCapture::Start((dir.path() / "none" / "heard.wav").string()));
   EXPECT_TRUE(log.Has(LogLevel::Error, "SoundCapture: cannot write"));
   EXPECT_FALSE(SoundCapture::recording());
+}
+
+TEST_F(SoundMixing, TheDeviceIsFedByTheFrameClockWithoutLettingTheDelayGrow) {
+  ASSERT_EQ(setenv("SDL_AUDIODRIVER", "dummy", 1), 0);
+  ASSERT_TRUE(SoundDevice::Open());
+  unsetenv("SDL_AUDIODRIVER");
+  EXPECT_TRUE(SoundDevice::isOpen());
+  Register("BGM_A", {{"theme", true, Ramp(1000)}});
+  Source("BGM_A", "theme")->Play();
+  Frames(600);  // ten seconds of sound in a moment of real time
+  EXPECT_GT(SoundDevice::queuedFrames(), 0u);
+  EXPECT_LE(SoundDevice::queuedFrames(), 48000u / 4 + SoundOutput::kBlockFrames);
+  PlayerLoop::Reset();
+  EXPECT_FALSE(SoundDevice::isOpen()) << "a reset closes it";
 }
 
 }  // namespace

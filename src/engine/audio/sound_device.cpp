@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "engine/audio/sound_mixer.h"
@@ -22,23 +24,44 @@ constexpr Uint32 kMaxQueuedBytes = SoundMixer::kSampleRate / 4 * kFrameBytes;
 
 const LoopTeardown reset(PlayerLoop::Teardown::Made, [] { SoundDevice::Close(); });
 
-}  // namespace
-
-bool SoundDevice::Open() {
-  if (device) return true;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    Debug::LogWarning(std::string("SoundDevice: no audio: ") + SDL_GetError());
-    return false;
+// The drivers worth trying, in SDL's order: the one SDL_AUDIODRIVER names when it is set;
+// otherwise every real one, those that go through ALSA only where the machine has sound cards
+// (without them ALSA fills standard error with its own complaints).
+std::vector<std::string> Drivers() {
+  if (const char* named = SDL_getenv("SDL_AUDIODRIVER"); named && *named) return {named};
+  std::vector<std::string> drivers;
+  std::error_code ec;
+  const bool cards = std::filesystem::exists("/dev/snd", ec);
+  for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+    std::string name = SDL_GetAudioDriver(i);
+    if (name == "dummy" || name == "disk" || ((name == "alsa" || name == "sndio") && !cards)) continue;
+    drivers.push_back(std::move(name));
   }
+  return drivers;
+}
+
+SDL_AudioDeviceID OpenWith(const std::string& driver) {
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
   SDL_AudioSpec want{};
   want.freq = SoundMixer::kSampleRate;
   want.format = AUDIO_F32SYS;
   want.channels = 2;
   want.samples = 1024;
-  device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  SDL_AudioDeviceID opened = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  if (!opened) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  return opened;
+}
+
+}  // namespace
+
+bool SoundDevice::Open() {
+  if (device) return true;
+  for (const std::string& driver : Drivers())
+    if ((device = OpenWith(driver))) break;
   if (!device) {
-    Debug::LogWarning(std::string("SoundDevice: no audio device: ") + SDL_GetError());
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // A machine without sound is an ordinary place to run: the mixer goes on without a device.
+    Debug::Log("SoundDevice: no audio device; the sound is mixed for nobody");
     return false;
   }
   std::vector<float> silence(kPrimeBytes / sizeof(float), 0.0f);
@@ -53,6 +76,8 @@ void SoundDevice::Queue(std::span<const float> stereo) {
   if (!device || SDL_GetQueuedAudioSize(device) > kMaxQueuedBytes) return;
   SDL_QueueAudio(device, stereo.data(), static_cast<Uint32>(stereo.size_bytes()));
 }
+
+std::size_t SoundDevice::queuedFrames() { return device ? SDL_GetQueuedAudioSize(device) / kFrameBytes : 0; }
 
 void SoundDevice::Close() {
   if (!device) return;
