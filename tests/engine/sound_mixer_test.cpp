@@ -69,13 +69,28 @@ TEST_F(SoundMixing, PauseHoldsThePlaceAndResumeGoesOnFromIt) {
 }
 
 TEST_F(SoundMixing, ACueAtAnotherRateIsResampledBetweenItsSamples) {
-  Register("UI", {{"half", false, Ramp(10, 1, 24000)}});
+  Register("UI", {{"half", false, Ramp(10, 1, 24000)}, {"round", true, Ramp(10, 2, 24000)}, {"cd", false, Ramp(441, 1, 44100)}});
   Source("UI", "half")->Play();
   std::vector<float> out = Render(20);
   for (std::size_t f = 0; f < 18; f += 2) {
     ASSERT_FLOAT_EQ(out[2 * f], RampSample(f / 2, 0));
     ASSERT_FLOAT_EQ(out[2 * f + 2], (RampSample(f / 2, 0) + RampSample(f / 2 + 1, 0)) / 2);
   }
+  SoundSource* round = Source("UI", "round");
+  round->Play();
+  out = Render(45);
+  for (std::size_t f = 0; f < 45; ++f) {
+    const std::size_t a = (f / 2) % 10, b = (a + 1) % 10;  // past the last frame comes the first
+    for (std::size_t ch = 0; ch < 2; ++ch)
+      ASSERT_FLOAT_EQ(out[2 * f + ch], f % 2 ? (RampSample(a, ch) + RampSample(b, ch)) / 2 : RampSample(a, ch)) << f;
+  }
+  round->Stop();
+  SoundSource* cd = Source("UI", "cd");
+  cd->Play();
+  Render(479);
+  EXPECT_EQ(cd->status(), SoundSource::Status::Playing);
+  Render(1);
+  EXPECT_EQ(cd->status(), SoundSource::Status::PlayEnd) << "441 frames at 44.1 kHz are 480 at 48 kHz";
 }
 
 TEST_F(SoundMixing, AOneShotReachesPlayEndInTheFrameItsSoundEndsOnTheFrameClock) {

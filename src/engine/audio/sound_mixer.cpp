@@ -84,41 +84,100 @@ void SoundMixer::GiveVoices() {
     if (p.state == PlaybackState::Waiting) TakeVoice(p);
 }
 
+namespace {
+
+// One frame of `c` channels as left and right.
+template <int C>
+void Frame(const float* at, std::size_t c, float& left, float& right) {
+  if constexpr (C == 1) {
+    left = right = at[0];
+  } else if constexpr (C == 2) {
+    left = at[0];
+    right = at[1];
+  } else {
+    left = at[0];
+    right = at[1];
+    for (std::size_t ch = 2; ch < c; ++ch) {
+      left += at[ch] * kExtraChannelGain;
+      right += at[ch] * kExtraChannelGain;
+    }
+  }
+}
+
+// Adds frames of `d` from `position` on to `out` until `frames` are done or the sound ends
+// (a looping one wraps). The position counts the cue's frames in 1/48000ths, so a cue at any
+// whole rate steps exactly and ends on the frame it should. Runs between the wrap points go
+// without a test per frame: copied straight at the mixer's own rate, interpolated between
+// neighbours otherwise.
+template <int C>
+void MixFrames(const PcmData& d, bool loop, float gain, std::uint64_t& position, float* out, int frames) {
+  constexpr std::uint64_t unit = SoundMixer::kSampleRate;
+  const std::uint64_t n = d.frames();
+  const std::uint64_t end = n * unit;
+  const std::uint64_t step = static_cast<std::uint64_t>(d.sampleRate);
+  const std::size_t c = static_cast<std::size_t>(d.channels);
+  const float* s = d.samples.data();
+  std::size_t f = 0;
+  const std::size_t total = static_cast<std::size_t>(frames);
+  float l0, r0, l1, r1;
+  while (f < total) {
+    if (position >= end) {
+      if (!loop) return;
+      position %= end;
+    }
+    const std::uint64_t i = position / unit;
+    if (step == unit) {
+      const std::size_t run = static_cast<std::size_t>(std::min<std::uint64_t>(total - f, n - i));
+      for (std::size_t k = 0; k < run; ++k, ++f) {
+        Frame<C>(s + (i + k) * c, c, l0, r0);
+        out[2 * f] += l0 * gain;
+        out[2 * f + 1] += r0 * gain;
+      }
+      position += run * unit;
+      continue;
+    }
+    // Frames whose right-hand neighbour is inside the sound.
+    const std::uint64_t inner = (n - 1) * unit;
+    std::size_t run = position < inner ? static_cast<std::size_t>((inner - position + step - 1) / step) : 0;
+    run = std::min(run, total - f);
+    for (std::size_t k = 0; k < run; ++k, ++f) {
+      const std::uint64_t a = position / unit;
+      const float frac = static_cast<float>(position % unit) / unit;
+      Frame<C>(s + a * c, c, l0, r0);
+      Frame<C>(s + (a + 1) * c, c, l1, r1);
+      out[2 * f] += (l0 + (l1 - l0) * frac) * gain;
+      out[2 * f + 1] += (r0 + (r1 - r0) * frac) * gain;
+      position += step;
+    }
+    if (run > 0 || f >= total) continue;
+    // A frame past the last whole one: its neighbour is the start again when looping, the
+    // last frame itself otherwise.
+    const std::uint64_t j = loop ? 0 : i;
+    const float frac = static_cast<float>(position % unit) / unit;
+    Frame<C>(s + i * c, c, l0, r0);
+    Frame<C>(s + j * c, c, l1, r1);
+    out[2 * f] += (l0 + (l1 - l0) * frac) * gain;
+    out[2 * f + 1] += (r0 + (r1 - r0) * frac) * gain;
+    position += step;
+    ++f;
+  }
+}
+
+}  // namespace
+
 void SoundMixer::MixOne(Playback& p, float* out, int frames) {
   const PcmData& d = *p.pcm;
-  const std::size_t n = d.frames();
-  const std::size_t c = static_cast<std::size_t>(d.channels);
-  const double step = static_cast<double>(d.sampleRate) / kSampleRate;
   const float gain = p.control ? p.control->volume : 1.0f;
-  const float* s = d.samples.data();
-  for (int f = 0; f < frames && n > 0; ++f) {
-    if (p.position >= static_cast<double>(n)) {
-      if (!p.loop) break;
-      p.position = std::fmod(p.position, static_cast<double>(n));
+  if (d.frames() > 0) {
+    if (d.channels == 1) {
+      MixFrames<1>(d, p.loop, gain, p.position, out, frames);
+    } else if (d.channels == 2) {
+      MixFrames<2>(d, p.loop, gain, p.position, out, frames);
+    } else {
+      MixFrames<0>(d, p.loop, gain, p.position, out, frames);
     }
-    const std::size_t i = static_cast<std::size_t>(p.position);
-    const float frac = static_cast<float>(p.position - static_cast<double>(i));
-    const std::size_t j = i + 1 < n ? i + 1 : (p.loop ? 0 : i);
-    float left = 0, right = 0;
-    for (std::size_t ch = 0; ch < c; ++ch) {
-      const float a = s[i * c + ch];
-      const float v = frac == 0.0f ? a : a + (s[j * c + ch] - a) * frac;
-      if (c == 1) {
-        left = right = v;
-      } else if (ch == 0) {
-        left += v;
-      } else if (ch == 1) {
-        right += v;
-      } else {
-        left += v * kExtraChannelGain;
-        right += v * kExtraChannelGain;
-      }
-    }
-    out[2 * f] += left * gain;
-    out[2 * f + 1] += right * gain;
-    p.position += step;
   }
-  if (!p.loop && p.position >= static_cast<double>(n)) {
+  if (!p.loop && p.position >= d.frames() * static_cast<std::uint64_t>(kSampleRate)) {
     p.state = PlaybackState::Ended;
     p.pcm.reset();
   }

@@ -86,7 +86,7 @@ class SoundMixer {
     Ref<VoicePool> pool;
     bool loop;
     PlaybackState state = PlaybackState::Waiting;
-    double position = 0;  // in the cue's own frames
+    std::uint64_t position = 0;  // in the cue's own frames, counted in 1/48000ths
   };
 
   void GiveVoices();
