@@ -1,7 +1,8 @@
 // Mixing 32 voices for one second of 48 kHz stereo on the frame clock's path, against the real
 // time it stands for (the budget: one second) and against a plain loop adding 32 ready 48 kHz
 // stereo buffers, the least any mixer does. Half the voices are mono at 44.1 kHz (resampled),
-// half stereo at 48 kHz; all loop, each at its own volume.
+// half stereo at 48 kHz; all loop, each at its own volume. The same voices through the pool's
+// time-stretch at 0.8 of their speed show what SoundTouch adds.
 #include <benchmark/benchmark.h>
 
 #include "support/ratio_reporter.h"
@@ -33,11 +34,13 @@ std::shared_ptr<engine::PcmData> Tone(int channels, int rate, float hz) {
   return pcm;
 }
 
-void BM_Mix32VoicesForOneSecond(benchmark::State& state) {
+void Mix32Voices(benchmark::State& state, float speed) {
   engine::PlayerLoop::Reset();
   engine::StandardVoicePoolConfig config;
   config.numVoices = kVoices;
-  engine::SoundLibrary::CreateStandardVoicePool(config);
+  engine::VoicePool* pool = engine::SoundLibrary::CreateStandardVoicePool(config);
+  pool->AttachTimeStretch();
+  pool->timeStretch()->SetRatio(speed);
   std::string error;
   auto sheet = engine::CueSheet::Encode({{"mono", true, Tone(1, 44100, 440)}, {"stereo", true, Tone(2, kRate, 660)}}, error);
   engine::SoundLibrary::RegisterCueSheet("Bench", *sheet);
@@ -53,6 +56,9 @@ void BM_Mix32VoicesForOneSecond(benchmark::State& state) {
   engine::PlayerLoop::Reset();
 }
 
+void BM_Mix32VoicesForOneSecond(benchmark::State& state) { Mix32Voices(state, 1.0f); }
+void BM_Mix32VoicesStretchedForOneSecond(benchmark::State& state) { Mix32Voices(state, 0.8f); }
+
 void BM_Add32ReadyBuffers(benchmark::State& state) {
   std::vector<std::vector<float>> voices(kVoices, std::vector<float>(kRate * 2, 0.01f));
   std::vector<float> out(kRate * 2);
@@ -66,6 +72,7 @@ void BM_Add32ReadyBuffers(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Mix32VoicesForOneSecond)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Mix32VoicesStretchedForOneSecond)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Add32ReadyBuffers)->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -75,7 +82,9 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double mix = reporter.Seconds("BM_Mix32VoicesForOneSecond");
+  const double stretched = reporter.Seconds("BM_Mix32VoicesStretchedForOneSecond");
   if (mix > 0) std::printf("%-56s %9.4f  (goal: under 0.02 of one core)\n", "32 voices mixed / 1 s of real time", mix / 1.0);
+  if (stretched > 0) std::printf("%-56s %9.4f\n", "32 voices mixed and stretched / 1 s of real time", stretched / 1.0);
   reporter.PrintRatio("32 voices mixed / 32 ready buffers added", "BM_Mix32VoicesForOneSecond", "BM_Add32ReadyBuffers");
   benchmark::Shutdown();
   return 0;
