@@ -2,6 +2,8 @@
 // the frame limit is reached. Headless only: frames are paced in real time at --fps, as a
 // window would pace them, unless --unthrottled runs them back to back on a virtual clock.
 // When the application's entry module fails to load, the run ends with exit code 2.
+// With --watch SRC (the source tree the package was packed from), modules are read from SRC/lua
+// and reloaded while the game runs when their files change.
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -16,6 +18,7 @@
 #include "engine/loop/player_loop.h"
 #include "engine/lua/watchdog.h"
 #include "options.h"
+#include "script/script_watch.h"
 
 namespace fs = std::filesystem;
 
@@ -79,7 +82,8 @@ std::string Folder(const Options& options, const std::string& name, const fs::pa
 
 int RunCommand(const Arguments& args) {
   std::string error;
-  auto options = ParseOptions(args, {"persistent", "data", "cache", "frames", "fps", "screen", "watchdog", "log-level", "record-audio"},
+  auto options = ParseOptions(args, {"persistent", "data", "cache", "frames", "fps", "screen", "watchdog", "log-level", "watch",
+                                     "record-audio"},
                               {"headless", "unthrottled", "skip-splash"}, error);
   if (!options) return Fail(error);
   if (options->positional.size() != 1) return Fail("give exactly one package folder");
@@ -105,6 +109,11 @@ int RunCommand(const Arguments& args) {
                                   Folder(*options, "cache", package),
                                   options->Value("data", package.parent_path().string()));
   engine::Screen::SetResolution(width, height);
+  if (options->Has("watch")) {
+    fs::path scripts = fs::absolute(options->Value("watch", ""), ec) / "lua";
+    if (!fs::is_directory(scripts, ec)) return Fail("--watch wants a source tree with a lua folder, not '" + options->Value("watch", "") + "'");
+    if (!ScriptWatch::Start(scripts.string())) return Fail("cannot watch '" + scripts.string() + "'");
+  }
   const bool skipSplash = options->Has("skip-splash");
   if (!Boot::Start(skipSplash)) return Fail(std::string("the package has no \"") + (skipSplash ? "init" : "splash") + "\" scene");
   const std::string recording = options->Value("record-audio", "");
@@ -127,6 +136,7 @@ int RunCommand(const Arguments& args) {
     engine::Debug::Log("quill run: the sound is recorded in " + recording);
   int code = engine::Application::exitCode();
   std::string bootError = APPEnv::bootError();
+  ScriptWatch::Stop();
   engine::PlayerLoop::Reset();
   engine::Debug::Flush();
   if (!bootError.empty()) return Fail("the application did not start: " + OneLine(bootError));
