@@ -15,6 +15,7 @@ std::map<std::string, engine::SoundSource*> Table(const Quill::OrderedDict<M::So
 
 const engine::lua::Registration<M, engine::Behaviour> audioManager("AudioManager", [](engine::lua::ClassBuilder<M>& cls) {
   cls.StaticProperty("Instance", [] { return M::Instance(); })
+      .StaticProperty("inst", [] { return M::Instance(); })
       .Static("Online", &M::Online)
       .Property("timeStretch", [](const M& m) { return m.timeStretch.get(); })
       .Property("atomSourceMusic", [](const M& m) { return m.atomSourceMusic.get(); })

@@ -21,18 +21,18 @@ void ButtonSoundEmitter::OnEnable() {
   registered_ = true;
   button = GetComponent<engine::Button>();
   toggle = GetComponent<engine::Toggle>();
-  if (button) action_ = button->onClick().AddListener([self = engine::Ref<ButtonSoundEmitter>(this)] {
+  if (button) action = button->onClick().AddListener([self = engine::Ref<ButtonSoundEmitter>(this)] {
     if (self) self->Play();
   });
-  if (toggle) toggleAction_ = toggle->onValueChanged().AddListener([self = engine::Ref<ButtonSoundEmitter>(this)](bool on) {
+  if (toggle) toggleAction = toggle->onValueChanged().AddListener([self = engine::Ref<ButtonSoundEmitter>(this)](bool on) {
     if (self) self->PlayToggle(on);
   });
 }
 
 void ButtonSoundEmitter::OnDestroy() {
-  if (button && action_) button->onClick().RemoveListener(action_);
-  if (toggle && toggleAction_) toggle->onValueChanged().RemoveListener(toggleAction_);
-  action_ = toggleAction_ = 0;
+  if (button && action) button->onClick().RemoveListener(action);
+  if (toggle && toggleAction) toggle->onValueChanged().RemoveListener(toggleAction);
+  action = toggleAction = 0;
 }
 
 void ButtonSoundEmitter::Transfer(engine::Fields& f) { f.Field("sfxName", sfxName); }

@@ -14,6 +14,9 @@ class ButtonSoundEmitter : public engine::Behaviour {
   std::string sfxName = "button_click";
   engine::Ref<engine::Button> button;
   engine::Ref<engine::Toggle> toggle;
+  // The handlers it registered, as their listener ids on the click and the change; 0 for none.
+  int action = 0;
+  int toggleAction = 0;
 
   void Play();
   void PlayToggle(bool select);
@@ -25,8 +28,5 @@ class ButtonSoundEmitter : public engine::Behaviour {
   void OnDestroy() override;
 
  private:
-  // The handlers' listener ids on the button's click and the toggle's change; 0 when none.
-  int action_ = 0;
-  int toggleAction_ = 0;
   bool registered_ = false;
 };

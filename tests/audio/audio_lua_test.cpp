@@ -80,6 +80,8 @@ TEST_F(AudioLua, AnEmitterMadeByNameSoundsItsButton) {
     button.onClick:Invoke()
   )");
   EXPECT_EQ(Text("emitter.button ~= nil"), "true");
+  EXPECT_EQ(Text("emitter.action > 0 and emitter.toggleAction == 0"), "true") << "a handler on the button only";
+  EXPECT_EQ(Text("AudioManager.inst == AudioManager.Instance"), "true");
   EXPECT_EQ(Text("AudioManager.Instance.sources.UI.cueName"), "Tab");
 }
 
