@@ -215,13 +215,18 @@ TEST_F(SoundMixing, TheTimeStretchPlaysTheSameSoundForLongerAtHalfSpeed) {
 
 TEST_F(SoundMixing, TheBusAnalyserMeasuresTheMasterBusOnlyWhileOn) {
   Register("UI", {{"loud", true, std::make_shared<PcmData>(PcmData{1, 48000, std::vector<float>(100, 0.5f)})}});
-  Source("UI", "loud")->Play();
+  SoundSource* loud = Source("UI", "loud");
+  loud->Play();
   Render(100);
   EXPECT_EQ(SoundMixer::Shared().busLevels().peak[0], 0.0f);
   SoundLibrary::SetBusAnalyzer(true);
   Render(100);
   EXPECT_FLOAT_EQ(SoundMixer::Shared().busLevels().peak[0], 0.5f);
   EXPECT_FLOAT_EQ(SoundMixer::Shared().busLevels().rms[1], 0.5f);
+  loud->Stop();
+  SoundOutput::Advance(0.01);
+  EXPECT_EQ(SoundMixer::Shared().busLevels().peak[0], 0.0f) << "silence reads zero";
+  EXPECT_EQ(SoundOutput::renderedFrames(), 480u);
   SoundLibrary::SetBusAnalyzer(false);
   EXPECT_EQ(SoundMixer::Shared().busLevels().peak[0], 0.0f);
 }

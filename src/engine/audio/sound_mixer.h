@@ -64,6 +64,10 @@ class SoundMixer {
 
   // Mixes the next `stereo.size() / 2` frames over what `stereo` holds.
   void Render(std::span<float> stereo);
+  // Nothing plays, nothing has joined and no stretcher holds sound: rendering would give
+  // silence, which `Rest` stands for (the analyser then reads zero).
+  bool idle() const { return playbacks_.empty() && sources_.empty() && draining_.empty(); }
+  void Rest() { levels_ = {}; }
 
   void Attach(PcmSource* source);
   void Detach(PcmSource* source);

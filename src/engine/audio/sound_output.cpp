@@ -36,10 +36,17 @@ void SoundOutput::Advance(double seconds) {
   s.pending += seconds * SoundMixer::kSampleRate;
   std::size_t frames = static_cast<std::size_t>(std::floor(s.pending));
   s.pending -= static_cast<double>(frames);
+  SoundMixer& mixer = SoundMixer::Shared();
+  // Silence that nobody records or hears costs a frame nothing.
+  if (mixer.idle() && !SoundCapture::recording() && !SoundDevice::isOpen()) {
+    mixer.Rest();
+    s.rendered += frames;
+    return;
+  }
   while (frames > 0) {
     const std::size_t n = std::min(frames, kBlockFrames);
     s.block.assign(n * 2, 0.0f);
-    SoundMixer::Shared().Render(s.block);
+    mixer.Render(s.block);
     if (SoundCapture::recording()) SoundCapture::Write(s.block);
     if (SoundDevice::isOpen()) SoundDevice::Queue(s.block);
     s.rendered += n;
