@@ -34,7 +34,9 @@ TEST(QuillApi, TheCommittedReferenceIsWhatTheBuildBinds) {
                           "## AWBAsset", "## LuaAsset", "## PKG", "## VideoHandler", "## VideoCaches",
                           "## engine.MovieController",
                           "## engine.Tween", "## engine.Timer", "## engine.AnimationCurve", "## Common",
-                          "## ExtentionTessel", "## TimerExtensions", "## I18nManager", "## I18nHelper"})
+                          "## ExtentionTessel", "## TimerExtensions", "## I18nManager", "## I18nHelper",
+                          "## AudioManager", "## ButtonSoundEmitter", "## SoundMiddleware", "## engine.SoundSource",
+                          "## engine.VoicePool"})
     EXPECT_NE(api.output.find(cls), std::string::npos) << cls;
   // Types are named as scripts name them, never by their C++ spelling.
   for (const char* internal : {"(anonymous namespace)", "::", "<lambda", "std."})

@@ -25,6 +25,8 @@ const std::map<std::string, std::string>& Usages() {
        "  --skip-splash       start at the \"init\" scene, without the splash's wait (default: off)\n"
        "  --watchdog SECONDS  stop any single call into Lua that runs longer, 1 to 3600 (default: off)\n"
        "  --log-level LEVEL   error, warn, info or debug (default: info)\n"
+       "  --record-audio FILE record everything the game sounds as a 48 kHz stereo WAV file\n"
+       "                      (default: none)\n"
        "  --watch SRC         read the Lua modules from SRC/lua (the source tree of quill pack)\n"
        "                      and reload a module when its file changes, at the next frame\n"},
       {"pack",
