@@ -34,7 +34,9 @@ TEST(QuillApi, TheCommittedReferenceIsWhatTheBuildBinds) {
                           "## AWBAsset", "## LuaAsset", "## PKG", "## VideoHandler", "## VideoCaches",
                           "## engine.MovieController",
                           "## engine.Tween", "## engine.Timer", "## engine.AnimationCurve", "## Common",
-                          "## ExtentionTessel", "## TimerExtensions", "## I18nManager", "## I18nHelper"})
+                          "## ExtentionTessel", "## TimerExtensions", "## I18nManager", "## I18nHelper",
+                          "## engine.Screen", "## engine.RenderTexture", "## engine.ScreenCapture",
+                          "## engine.SpriteRenderer", "## engine.RectMask2D", "## engine.Input", "## engine.Touch"})
     EXPECT_NE(api.output.find(cls), std::string::npos) << cls;
   // Types are named as scripts name them, never by their C++ spelling.
   for (const char* internal : {"(anonymous namespace)", "::", "<lambda", "std."})

@@ -1,6 +1,6 @@
 // quill run PACKAGE: boots a package folder and runs frames until the application quits or
-// the frame limit is reached. Headless only: frames are paced in real time at --fps, as a
-// window would pace them, unless --unthrottled runs them back to back on a virtual clock.
+// the frame limit is reached, in a window unless --headless. Frames are paced in real time at
+// --fps unless --unthrottled runs them back to back on a virtual clock.
 // When the application's entry module fails to load, the run ends with exit code 2.
 #include <cstdio>
 #include <filesystem>
@@ -13,7 +13,9 @@
 #include "engine/log/log.h"
 #include "engine/loop/player_loop.h"
 #include "engine/lua/watchdog.h"
+#include "frame_stats.h"
 #include "options.h"
+#include "run_display.h"
 
 namespace fs = std::filesystem;
 
@@ -77,7 +79,7 @@ std::string Folder(const Options& options, const std::string& name, const fs::pa
 
 int RunCommand(const Arguments& args) {
   std::string error;
-  auto options = ParseOptions(args, {"persistent", "data", "cache", "frames", "fps", "screen", "watchdog", "log-level"},
+  auto options = ParseOptions(args, {"persistent", "data", "cache", "frames", "fps", "screen", "watchdog", "log-level", "screenshot", "stats"},
                               {"headless", "unthrottled", "skip-splash"}, error);
   if (!options) return Fail(error);
   if (options->positional.size() != 1) return Fail("give exactly one package folder");
@@ -96,6 +98,8 @@ int RunCommand(const Arguments& args) {
     return Fail("--screen wants WIDTHxHEIGHT, not '" + options->Value("screen", "") + "'");
   auto level = ParseLevel(options->Value("log-level", "info"));
   if (!level) return Fail("--log-level wants error, warn, info or debug, not '" + options->Value("log-level", "") + "'");
+  auto shots = ParseScreenshots(options->All("screenshot"), error);
+  if (!shots) return Fail(error);
 
   engine::Debug::SetShownLevel(*level);
   engine::lua::Watchdog::SetLimit(*watchdog);
@@ -103,6 +107,10 @@ int RunCommand(const Arguments& args) {
                                   Folder(*options, "cache", package),
                                   options->Value("data", package.parent_path().string()));
   engine::Screen::SetResolution(width, height);
+  OpenDisplay(options->Has("headless"), !shots->empty(), "Quill - " + package.filename().string(), width, height);
+  ScheduleScreenshots(std::move(*shots));
+  FrameStats stats;
+  if (options->Has("stats")) stats.Start();
   const bool skipSplash = options->Has("skip-splash");
   if (!Boot::Start(skipSplash)) return Fail(std::string("the package has no \"") + (skipSplash ? "init" : "splash") + "\" scene");
   // An application whose entry module cannot load would otherwise idle until killed.
@@ -116,9 +124,13 @@ int RunCommand(const Arguments& args) {
   run.unthrottled = options->Has("unthrottled");
   int ran = engine::PlayerLoop::Run(run);
   engine::Debug::Log("quill run: " + std::to_string(ran) + " frames");
+  stats.Stop();
+  if (options->Has("stats") && stats.Write(options->Value("stats", "")))
+    engine::Debug::Log("quill run: " + FrameStats::Summary(stats.records()));
   int code = engine::Application::exitCode();
   std::string bootError = APPEnv::bootError();
   engine::PlayerLoop::Reset();
+  CloseDisplay();
   engine::Debug::Flush();
   if (!bootError.empty()) return Fail("the application did not start: " + OneLine(bootError));
   return code;

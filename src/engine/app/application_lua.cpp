@@ -28,5 +28,12 @@ const Registration<Application> application("engine.Application", [](ClassBuilde
       .Static("Quit", &QuitWithByteCode);
 });
 
+const Registration<Screen> screen("engine.Screen", [](ClassBuilder<Screen>& cls) {
+  cls.StaticProperty("width", &Screen::width)
+      .StaticProperty("height", &Screen::height)
+      .StaticProperty("sleepTimeout", &Screen::sleepTimeout, &Screen::SetSleepTimeout)
+      .Static("SetResolution", &Screen::SetResolution);
+});
+
 }  // namespace
 }  // namespace engine::lua

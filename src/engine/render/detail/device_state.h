@@ -1,0 +1,43 @@
+#pragma once
+// What the renderer's files share: the SDL objects and the textures uploaded to them.
+#include <SDL.h>
+
+#include <unordered_map>
+#include <vector>
+
+#include "engine/asset/texture2d.h"
+#include "engine/object/ref.h"
+#include "engine/render/draw_list.h"
+
+namespace engine::render_detail {
+
+struct Uploaded {
+  Ref<Texture2D> source;
+  SDL_Texture* texture = nullptr;
+  std::uint64_t revision = 0;
+  int width = 0, height = 0;
+};
+
+struct DeviceState {
+  SDL_Window* window = nullptr;
+  SDL_Surface* surface = nullptr;  // the screen when headless
+  SDL_Renderer* renderer = nullptr;
+  int hook = 0;
+  std::unordered_map<int, Uploaded> textures;  // by texture instance id
+  std::unordered_map<int, SDL_Texture*> targets;  // by render texture instance id
+  DrawList list;
+  std::vector<SDL_Vertex> vertices;
+  std::vector<int> indices;
+  double lastRenderSeconds = 0;
+};
+
+DeviceState& State();
+// The renderer's copy of a texture, uploaded again when it changed; null for an empty one.
+SDL_Texture* TextureFor(Texture2D* texture);
+// The renderer's pixels of a render texture, made on first use.
+SDL_Texture* TargetFor(const RenderTexture& target);
+
+// Draws what the sources give `camera` into its target (null: the overlay on the screen).
+void DrawPass(const Camera* camera);
+
+}  // namespace engine::render_detail

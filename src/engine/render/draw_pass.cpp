@@ -1,0 +1,179 @@
+// One pass of the renderer: what the sources give a camera (or the screen overlay), sorted,
+// projected to the target's pixels and handed to SDL as triangles, one call per run of items
+// that share a texture and a clip rectangle.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/app/application.h"
+#include "engine/object/transform.h"
+#include "engine/render/camera.h"
+#include "engine/render/detail/device_state.h"
+
+namespace engine::render_detail {
+namespace {
+
+// Maps world points to the target's pixels (lower-left origin); `z` is the distance along the
+// camera's view, for clipping at its planes.
+struct Projection {
+  bool overlay = true;
+  bool orthographic = true;
+  Matrix4x4 worldToCamera;
+  float halfWidth = 1, halfHeight = 1;
+  float left = 0, bottom = 0, width = 0, height = 0;
+  float nearPlane = 0, farPlane = 0;
+  int targetHeight = 0;
+
+  Vector3 Apply(Vector3 world) const {
+    if (overlay) return {world.x, world.y, 0};
+    Vector3 c = worldToCamera.MultiplyPoint(world);
+    float scale = orthographic ? 1.0f : c.z;
+    if (scale <= 0) return {0, 0, c.z};
+    float nx = c.x / (halfWidth * scale), ny = c.y / (halfHeight * scale);
+    return {left + (nx + 1) * 0.5f * width, bottom + (ny + 1) * 0.5f * height, c.z};
+  }
+  bool Visible(float z) const { return overlay || (z >= nearPlane && z <= farPlane); }
+};
+
+Projection ProjectionFor(const Camera& camera) {
+  Projection p;
+  p.overlay = false;
+  p.orthographic = camera.orthographic;
+  const Transform* t = camera.transform();
+  p.worldToCamera = Matrix4x4::TRS(t->position(), t->rotation(), {1, 1, 1}).inverse();
+  p.halfHeight = camera.orthographic ? camera.orthographicSize
+                                     : std::tan(camera.fieldOfView * 0.5f * 3.14159265f / 180.0f);
+  p.halfWidth = p.halfHeight * camera.aspect();
+  p.left = std::clamp(camera.rect.x, 0.0f, 1.0f) * camera.targetWidth();
+  p.bottom = std::clamp(camera.rect.y, 0.0f, 1.0f) * camera.targetHeight();
+  p.width = static_cast<float>(camera.pixelWidth());
+  p.height = static_cast<float>(camera.pixelHeight());
+  p.nearPlane = camera.nearClipPlane;
+  p.farPlane = camera.farClipPlane;
+  p.targetHeight = camera.targetHeight();
+  return p;
+}
+
+SDL_Rect Intersect(SDL_Rect a, SDL_Rect b) {
+  SDL_Rect out;
+  if (!SDL_IntersectRect(&a, &b, &out)) return {0, 0, 0, 0};
+  return out;
+}
+
+// The item's clip rectangle in SDL's pixels (top-left origin), within `view`.
+SDL_Rect ClipOf(const DrawItem& item, const Projection& p, SDL_Rect view) {
+  if (!item.clip) return view;
+  Vector3 a = p.Apply(item.clip->min), b = p.Apply(item.clip->max);
+  int x0 = static_cast<int>(std::lround(std::min(a.x, b.x))), x1 = static_cast<int>(std::lround(std::max(a.x, b.x)));
+  int y0 = static_cast<int>(std::lround(std::min(a.y, b.y))), y1 = static_cast<int>(std::lround(std::max(a.y, b.y)));
+  return Intersect(view, {x0, p.targetHeight - y1, x1 - x0, y1 - y0});
+}
+
+std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+
+void Flush(DeviceState& s, SDL_Texture* texture, SDL_Rect clip) {
+  if (s.indices.empty()) return;
+  if (clip.w > 0 && clip.h > 0) {
+    SDL_RenderSetClipRect(s.renderer, &clip);
+    SDL_RenderGeometry(s.renderer, texture, s.vertices.data(), static_cast<int>(s.vertices.size()), s.indices.data(),
+                       static_cast<int>(s.indices.size()));
+  }
+  s.vertices.clear();
+  s.indices.clear();
+}
+
+// Appends the item's triangles; a triangle with a corner outside the view's depth is left out.
+void Append(DeviceState& s, const DrawItem& item, const Projection& p) {
+  const auto& verts = *item.vertices;
+  const auto& idx = *item.indices;
+  const int base = static_cast<int>(s.vertices.size());
+  std::vector<float> depth;
+  depth.reserve(verts.size());
+  for (const UIVertex& v : verts) {
+    Vector3 at = p.Apply(item.localToWorld.MultiplyPoint(v.position));
+    depth.push_back(at.z);
+    SDL_Vertex out;
+    out.position = {at.x, static_cast<float>(p.targetHeight) - at.y};
+    out.color = {Byte(v.color.r * item.tint.r), Byte(v.color.g * item.tint.g), Byte(v.color.b * item.tint.b),
+                 Byte(v.color.a * item.tint.a)};
+    // Textures reach SDL top row first.
+    out.tex_coord = {v.uv0.x, 1 - v.uv0.y};
+    s.vertices.push_back(out);
+  }
+  const int count = static_cast<int>(verts.size());
+  for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
+    int a = idx[i], b = idx[i + 1], c = idx[i + 2];
+    if (a < 0 || b < 0 || c < 0 || a >= count || b >= count || c >= count) continue;
+    if (!p.Visible(depth[a]) || !p.Visible(depth[b]) || !p.Visible(depth[c])) continue;
+    s.indices.insert(s.indices.end(), {base + a, base + b, base + c});
+  }
+}
+
+}  // namespace
+
+void DrawPass(const Camera* camera) {
+  DeviceState& s = State();
+  SDL_Texture* target = nullptr;
+  if (camera && camera->targetTexture()) {
+    target = TargetFor(*camera->targetTexture());
+    if (!target) return;
+  }
+  SDL_SetRenderTarget(s.renderer, target);
+  Projection p;
+  SDL_Rect view{0, 0, Screen::width(), Screen::height()};
+  p.targetHeight = Screen::height();
+  if (camera) {
+    p = ProjectionFor(*camera);
+    view = {static_cast<int>(std::lround(p.left)),
+            static_cast<int>(std::lround(p.targetHeight - p.bottom - p.height)), static_cast<int>(p.width),
+            static_cast<int>(p.height)};
+    if (view.w <= 0 || view.h <= 0) return;
+    if (camera->clearFlags == CameraClearFlags::Skybox || camera->clearFlags == CameraClearFlags::SolidColor) {
+      const Color& bg = camera->backgroundColor;
+      SDL_RenderSetClipRect(s.renderer, nullptr);
+      SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(s.renderer, Byte(bg.r), Byte(bg.g), Byte(bg.b), Byte(bg.a));
+      SDL_RenderFillRect(s.renderer, &view);
+    }
+  }
+  SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
+
+  s.list.Clear();
+  for (const DrawSource& source : RenderSource::all()) source(camera, s.list);
+  auto& items = s.list.items();
+  if (camera) {
+    std::vector<float> distance;
+    std::vector<std::size_t> order(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      order[i] = i;
+      distance.push_back(p.worldToCamera.MultiplyPoint(items[i].sortPoint).z);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      if (items[a].sortingOrder != items[b].sortingOrder) return items[a].sortingOrder < items[b].sortingOrder;
+      return distance[a] > distance[b];
+    });
+    std::vector<DrawItem> sorted;
+    sorted.reserve(items.size());
+    for (std::size_t i : order) sorted.push_back(items[i]);
+    items.swap(sorted);
+  }
+
+  SDL_Texture* batchTexture = nullptr;
+  SDL_Rect batchClip = view;
+  for (const DrawItem& item : items) {
+    if (!item.vertices || !item.indices || item.vertices->empty()) continue;
+    SDL_Texture* texture = TextureFor(item.texture);
+    if (item.texture && !texture) continue;
+    SDL_Rect clip = ClipOf(item, p, view);
+    if (texture != batchTexture || !SDL_RectEquals(&clip, &batchClip)) {
+      Flush(s, batchTexture, batchClip);
+      batchTexture = texture;
+      batchClip = clip;
+    }
+    Append(s, item, p);
+  }
+  Flush(s, batchTexture, batchClip);
+  SDL_RenderSetClipRect(s.renderer, nullptr);
+  SDL_SetRenderTarget(s.renderer, nullptr);
+}
+
+}  // namespace engine::render_detail
