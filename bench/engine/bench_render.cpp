@@ -54,7 +54,7 @@ void BuildScene() {
   canvas->UpdateScreenRect();
   engine::Sprite* sprites[4] = {MakeSprite(0), MakeSprite(1), MakeSprite(2), MakeSprite(3)};
   for (int i = 0; i < kImages; ++i) {
-    auto* image = Place(canvas->gameObject(), "image", {96, 96}, i)->gameObject()->AddComponent<engine::Image>();
+    auto* image = Place(canvas->gameObject(), "image", {64, 64}, i)->gameObject()->AddComponent<engine::Image>();
     image->SetSprite(sprites[i % 4]);
     image->SetColor({1, 1, 1, i % 3 == 0 ? 0.7f : 1.0f});
   }
@@ -96,7 +96,7 @@ void BM_RawGeometry(benchmark::State& state) {
   for (int i = 0; i < kImages; ++i) {
     float x = static_cast<float>((i * 97) % (kWidth - 100) + 50), y = static_cast<float>((i * 53) % (kHeight - 80) + 40);
     int base = static_cast<int>(vertices.size());
-    for (auto [dx, dy] : {std::pair{-48, -48}, {-48, 48}, {48, 48}, {48, -48}})
+    for (auto [dx, dy] : {std::pair{-32, -32}, {-32, 32}, {32, 32}, {32, -32}})
       vertices.push_back({{x + dx, y + dy}, {255, 255, 255, 255}, {dx > 0 ? 1.0f : 0.0f, dy > 0 ? 1.0f : 0.0f}});
     indices.insert(indices.end(), {base, base + 1, base + 2, base + 2, base + 3, base});
   }

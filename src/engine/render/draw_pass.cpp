@@ -81,13 +81,53 @@ void Flush(DeviceState& s, SDL_Texture* texture, SDL_Rect clip) {
   s.indices.clear();
 }
 
-// Appends the item's triangles; a triangle with a corner outside the view's depth is left out.
-void Append(DeviceState& s, const DrawItem& item, const Projection& p) {
+// A quad of the UI's pattern (corners lower-left, upper-left, upper-right, lower-right) that
+// lands on the target as an upright rectangle, in one colour, over an upright part of its
+// texture: SDL blits it, much faster than it fills two triangles.
+bool IsUprightQuad(const SDL_Vertex* v) {
+  auto same = [](float a, float b) { return std::abs(a - b) < 1e-3f; };
+  auto sameColor = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+  return same(v[0].position.x, v[1].position.x) && same(v[2].position.x, v[3].position.x) &&
+         same(v[0].position.y, v[3].position.y) && same(v[1].position.y, v[2].position.y) &&
+         v[0].position.x < v[2].position.x && v[1].position.y < v[0].position.y &&
+         same(v[0].tex_coord.x, v[1].tex_coord.x) && same(v[2].tex_coord.x, v[3].tex_coord.x) &&
+         same(v[0].tex_coord.y, v[3].tex_coord.y) && same(v[1].tex_coord.y, v[2].tex_coord.y) &&
+         v[0].tex_coord.x <= v[2].tex_coord.x && v[1].tex_coord.y <= v[0].tex_coord.y && sameColor(v[0].color, v[1].color) &&
+         sameColor(v[0].color, v[2].color) && sameColor(v[0].color, v[3].color);
+}
+
+void Blit(SDL_Renderer* r, SDL_Texture* texture, int texW, int texH, const SDL_Vertex* v) {
+  SDL_FRect to{v[1].position.x, v[1].position.y, v[2].position.x - v[1].position.x, v[0].position.y - v[1].position.y};
+  const SDL_Color c = v[0].color;
+  if (!texture) {
+    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(r, &to);
+    return;
+  }
+  int x0 = static_cast<int>(std::lround(v[1].tex_coord.x * texW)), x1 = static_cast<int>(std::lround(v[2].tex_coord.x * texW));
+  int y0 = static_cast<int>(std::lround(v[1].tex_coord.y * texH)), y1 = static_cast<int>(std::lround(v[0].tex_coord.y * texH));
+  if (x1 <= x0 || y1 <= y0) return;
+  SDL_Rect from{x0, y0, x1 - x0, y1 - y0};
+  SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(texture, c.a);
+  SDL_RenderCopyF(r, texture, &from, &to);
+}
+
+bool QuadPattern(const std::vector<int>& idx, std::size_t quad) {
+  const int b = static_cast<int>(quad * 4);
+  const int* i = &idx[quad * 6];
+  return i[0] == b && i[1] == b + 1 && i[2] == b + 2 && i[3] == b + 2 && i[4] == b + 3 && i[5] == b;
+}
+
+// Draws the item: upright quads at once (after what the batch holds), the other triangles into
+// the batch. A triangle with a corner outside the view's depth is left out.
+void Append(DeviceState& s, const DrawItem& item, const Projection& p, SDL_Texture* texture, SDL_Rect clip) {
   const auto& verts = *item.vertices;
   const auto& idx = *item.indices;
-  const int base = static_cast<int>(s.vertices.size());
-  std::vector<float> depth;
-  depth.reserve(verts.size());
+  auto& projected = s.projected;
+  auto& depth = s.depths;
+  projected.clear();
+  depth.clear();
   for (const UIVertex& v : verts) {
     Vector3 at = p.Apply(item.localToWorld.MultiplyPoint(v.position));
     depth.push_back(at.z);
@@ -97,15 +137,34 @@ void Append(DeviceState& s, const DrawItem& item, const Projection& p) {
                  Byte(v.color.a * item.tint.a)};
     // Textures reach SDL top row first.
     out.tex_coord = {v.uv0.x, 1 - v.uv0.y};
-    s.vertices.push_back(out);
+    projected.push_back(out);
   }
   const int count = static_cast<int>(verts.size());
-  for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
-    int a = idx[i], b = idx[i + 1], c = idx[i + 2];
-    if (a < 0 || b < 0 || c < 0 || a >= count || b >= count || c >= count) continue;
-    if (!p.Visible(depth[a]) || !p.Visible(depth[b]) || !p.Visible(depth[c])) continue;
-    s.indices.insert(s.indices.end(), {base + a, base + b, base + c});
+  int texW = item.texture ? item.texture->width() : 0, texH = item.texture ? item.texture->height() : 0;
+  auto triangle = [&](int a, int b, int c) {
+    if (a < 0 || b < 0 || c < 0 || a >= count || b >= count || c >= count) return;
+    if (!p.Visible(depth[a]) || !p.Visible(depth[b]) || !p.Visible(depth[c])) return;
+    const int base = static_cast<int>(s.vertices.size());
+    s.vertices.insert(s.vertices.end(), {projected[a], projected[b], projected[c]});
+    s.indices.insert(s.indices.end(), {base, base + 1, base + 2});
+  };
+  const bool quads = count % 4 == 0 && idx.size() == static_cast<std::size_t>(count) / 4 * 6;
+  for (std::size_t q = 0; quads && q < idx.size() / 6; ++q) {
+    const SDL_Vertex* v = &projected[q * 4];
+    if (!QuadPattern(idx, q)) {
+      for (std::size_t k = q * 6; k < q * 6 + 6; k += 3) triangle(idx[k], idx[k + 1], idx[k + 2]);
+    } else if (IsUprightQuad(v) && p.Visible(depth[q * 4])) {
+      Flush(s, texture, clip);
+      if (clip.w > 0 && clip.h > 0) {
+        SDL_RenderSetClipRect(s.renderer, &clip);
+        Blit(s.renderer, texture, texW, texH, v);
+      }
+    } else if (v[0].position.x != v[2].position.x || v[0].position.y != v[2].position.y) {
+      for (std::size_t k = q * 6; k < q * 6 + 6; k += 3) triangle(idx[k], idx[k + 1], idx[k + 2]);
+    }
   }
+  if (!quads)
+    for (std::size_t k = 0; k + 2 < idx.size(); k += 3) triangle(idx[k], idx[k + 1], idx[k + 2]);
 }
 
 }  // namespace
@@ -169,7 +228,7 @@ void DrawPass(const Camera* camera) {
       batchTexture = texture;
       batchClip = clip;
     }
-    Append(s, item, p);
+    Append(s, item, p, texture, clip);
   }
   Flush(s, batchTexture, batchClip);
   SDL_RenderSetClipRect(s.renderer, nullptr);

@@ -28,6 +28,8 @@ struct DeviceState {
   DrawList list;
   std::vector<SDL_Vertex> vertices;
   std::vector<int> indices;
+  std::vector<SDL_Vertex> projected;  // one item's vertices on the target
+  std::vector<float> depths;          // and their distances along the view
   double lastRenderSeconds = 0;
 };
 
