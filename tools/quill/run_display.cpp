@@ -1,8 +1,12 @@
 #include "run_display.h"
 
+#include <SDL.h>
+
 #include <charconv>
+#include <cstdlib>
 #include <filesystem>
 
+#include "engine/app/application.h"
 #include "engine/device/window.h"
 #include "engine/log/log.h"
 #include "engine/loop/player_loop.h"
@@ -10,10 +14,26 @@
 #include "engine/render/render_device.h"
 #include "engine/render/screen_capture.h"
 
+namespace {
+
+// SDL falls back to drivers that show nobody anything; only a driver asked for by name (as tests
+// ask for "dummy") counts then.
+bool NobodySees() {
+  if (std::getenv("SDL_VIDEODRIVER")) return false;
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy");
+}
+
+}  // namespace
+
 void OpenDisplay(bool headless, bool pictures, const std::string& title, int width, int height) {
+  engine::Application::SetBatchMode(true);
   if (!headless) {
-    if (engine::Window::Open(title, width, height)) return;
-    engine::Debug::LogWarning("quill run: no window can open here; running headless");
+    bool shown = !NobodySees() && engine::Window::Open(title, width, height) && !NobodySees();
+    if (shown) return engine::Application::SetBatchMode(false);
+    engine::Window::Close();
+    engine::Debug::Log("quill run: there is no display to open a window on; running headless");
   }
   if (pictures) engine::RenderDevice::OpenHeadless();
 }

@@ -24,6 +24,7 @@ const Registration<Application> application("engine.Application", [](ClassBuilde
       .StaticProperty("temporaryCachePath", &Application::temporaryCachePath)
       .StaticProperty("dataPath", &Application::dataPath)
       .StaticProperty("isPlaying", &Application::isPlaying)
+      .StaticProperty("isBatchMode", &Application::isBatchMode)
       .StaticProperty("targetFrameRate", &Application::targetFrameRate, &Application::SetTargetFrameRate)
       .Static("Quit", &QuitWithByteCode);
 });
