@@ -107,7 +107,7 @@ int RunCommand(const Arguments& args) {
                                   Folder(*options, "cache", package),
                                   options->Value("data", package.parent_path().string()));
   engine::Screen::SetResolution(width, height);
-  OpenDisplay(options->Has("headless"), !shots->empty(), "Quill - " + package.filename().string(), width, height);
+  OpenDisplay(options->Has("headless"), !shots->empty() || options->Has("stats"), "Quill - " + package.filename().string(), width, height);
   ScheduleScreenshots(std::move(*shots));
   FrameStats stats;
   if (options->Has("stats")) stats.Start();

@@ -7,7 +7,8 @@
 
 // A window of `width` x `height` unless `headless`; where no window can open (no display), the
 // run goes on headless and says so. Headless, frames are drawn (by the software renderer) only
-// when `pictures` asks for them. The application is in batch mode unless a window opened.
+// when `pictures` asks for them (screenshots, frame times that include drawing). The application
+// is in batch mode unless a window opened.
 void OpenDisplay(bool headless, bool pictures, const std::string& title, int width, int height);
 void CloseDisplay();
 
