@@ -48,7 +48,7 @@ echo "== quill serve --game-port 0 (a free loopback port)"
 servers+=($!)
 await_line "$work/game.log" '127\.0\.0\.1:[0-9]*$' > "$work/out/package/gameserver.txt"
 
-echo "== quill run (headless, 60 frames per second, until the application quits)"
+echo "== quill run (in a window where there is a display, else headless; 60 frames per second)"
 "$build/quill" run "$work/out/package" --persistent "$work/persistent" --cache "$work/cache" \
   --data "$work/data" --frames 1800 --fps 60 --watchdog 5
 echo "== the content server saw"
