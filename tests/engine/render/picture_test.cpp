@@ -215,5 +215,51 @@ TEST_F(Pictures, TwoCamerasShowOnlyTheLayersOfTheirCullingMasks) {
   EXPECT_TRUE(Shows(At(picture, kWidth - 3, 2), views[1].background));
 }
 
+TEST_F(Pictures, CameraCanvasesDrawWithTheirCameraAndWorldCanvasesWithTheCamerasOfTheirLayer) {
+  canvas_->gameObject()->SetActive(false);
+  // Camera A sees one world unit a pixel and every layer but 9.
+  auto* a = GameObject::Create("a")->AddComponent<Camera>();
+  a->transform()->SetPosition({0, 0, -10});
+  a->orthographic = true;
+  a->orthographicSize = kHeight / 2.0f;
+  a->cullingMask = ~(1 << 9);
+  a->clearFlags = CameraClearFlags::SolidColor;
+  a->backgroundColor = {0.5f, 0.5f, 0.5f, 1};
+  Canvas* onA = MakeCanvas("on a");
+  onA->renderMode = Canvas::RenderMode::ScreenSpaceCamera;
+  onA->SetWorldCamera(a);
+  onA->planeDistance = 5;
+  Make<Image>(onA->gameObject(), "red", {30, 30}, {-40, 0})->SetColor({1, 0, 0, 1});
+  // A world canvas on layer 9 at x = 40: only camera B shows it, twice as large.
+  Canvas* world = MakeCanvas("world");
+  world->renderMode = Canvas::RenderMode::WorldSpace;
+  world->gameObject()->layer = 9;
+  auto* rt = static_cast<RectTransform*>(world->transform());
+  rt->SetSizeDelta({20, 20});
+  rt->SetPosition({40, 0, 0});
+  world->gameObject()->AddComponent<Image>()->SetColor({0, 1, 0, 1});
+  auto* b = GameObject::Create("b")->AddComponent<Camera>();
+  b->transform()->SetPosition({40, 0, -10});
+  b->orthographic = true;
+  b->orthographicSize = kHeight / 4.0f;
+  b->rect = {0.5f, 0, 0.5f, 1};
+  b->depth = 1;
+  b->cullingMask = 1 << 9;
+  b->clearFlags = CameraClearFlags::Depth;  // over A's picture
+
+  b->SetEnabled(false);
+  auto withoutB = Draw();
+  int green = 0;
+  for (std::size_t i = 0; i < withoutB.rgba.size(); i += 4) green += withoutB.rgba[i + 1] == 255 && withoutB.rgba[i] == 0;
+  EXPECT_EQ(green, 0) << "A's culling mask leaves the world canvas out";
+  b->SetEnabled(true);
+  auto picture = Draw();
+  EXPECT_TRUE(quill::test::MatchesReference(picture, "camera_canvases", kTolerance));
+  EXPECT_TRUE(Shows(At(picture, kWidth / 2 - 40, kHeight / 2), {1, 0, 0}));
+  // B's view is half as high in world units: the 20-unit canvas is 40 pixels wide on its centre.
+  EXPECT_TRUE(Shows(At(picture, 3 * kWidth / 4 + 15, kHeight / 2 + 15), {0, 1, 0}));
+  EXPECT_TRUE(Shows(At(picture, 3 * kWidth / 4 + 25, kHeight / 2), {0.5f, 0.5f, 0.5f}));
+}
+
 }  // namespace
 }  // namespace engine

@@ -1,6 +1,6 @@
 // The desktop window under SDL's dummy video driver (or the display SDL_VIDEODRIVER names, as
 // under Xvfb): it opens, draws frames, takes a click to a button, saves a screenshot and quits
-// when closed.
+// when closed; a resize reaches the screen and the canvas.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -50,7 +50,7 @@ class WindowTest : public UiTest {
   }
 };
 
-TEST_F(WindowTest, OpensDrawsTakesAClickSavesAScreenshotAndQuitsWhenClosed) {
+TEST_F(WindowTest, OpensDrawsTakesAClickSavesAScreenshotFollowsAResizeAndQuitsWhenClosed) {
   Canvas* canvas = MakeCanvas();
   canvas->gameObject()->AddComponent<GraphicRaycaster>();
   GameObject::Create("events")->AddComponent<EventSystem>();
@@ -94,6 +94,13 @@ TEST_F(WindowTest, OpensDrawsTakesAClickSavesAScreenshotAndQuitsWhenClosed) {
   EXPECT_NEAR(centre[2], 0.9 * 255, 40) << "the button's blue, however its transition tints it";
   const std::uint8_t* below = &picture->rgba[(60 * 320 + 80) * 4];
   EXPECT_LT(below[2], 20) << "the screen's black under no canvas graphic";
+
+  // A resized window resizes the screen, and the canvas follows.
+  SDL_SetWindowSize(Window::handle(), 400, 300);
+  Frames(2);
+  EXPECT_EQ(Screen::width(), 400);
+  EXPECT_EQ(Screen::height(), 300);
+  EXPECT_EQ(static_cast<RectTransform*>(canvas->transform())->rect().size(), (Vector2{400, 300}));
 
   SDL_Event close{};
   close.type = SDL_WINDOWEVENT;
