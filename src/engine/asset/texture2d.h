@@ -48,8 +48,6 @@ class Texture2D final : public Asset {
   Color32 GetPixel32(int x, int y) const;
   // Every pixel, bottom row first.
   std::vector<Color32> GetPixels32() const;
-  // 3 or 4 bytes per pixel by format, bottom row first.
-  const std::vector<std::uint8_t>& GetRawTextureData() const { return data_; }
   // 4 bytes per pixel whatever the format, bottom row first.
   std::vector<std::uint8_t> GetRGBA() const;
 

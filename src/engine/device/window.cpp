@@ -126,7 +126,6 @@ void Window::Close() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool Window::isOpen() { return S().window != nullptr; }
 SDL_Window* Window::handle() { return S().window; }
 
 void Window::PollEvents() {

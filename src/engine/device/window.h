@@ -14,7 +14,6 @@ class Window {
   // False, logged, when SDL has no video or the window or its renderer cannot be made.
   static bool Open(const std::string& title, int width, int height);
   static void Close();
-  static bool isOpen();
   static SDL_Window* handle();
   // The events SDL has queued; the frame's Poll phase calls it.
   static void PollEvents();

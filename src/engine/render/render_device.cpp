@@ -1,7 +1,6 @@
 #include "engine/render/render_device.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "engine/app/application.h"
 #include "engine/log/log.h"
@@ -188,7 +187,6 @@ std::string RenderDevice::rendererName() {
 void RenderDevice::RenderFrame() {
   auto& s = State();
   if (!s.renderer) return;
-  auto start = std::chrono::steady_clock::now();
   FitScreen();
   SDL_SetRenderTarget(s.renderer, nullptr);
   SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_NONE);
@@ -198,7 +196,6 @@ void RenderDevice::RenderFrame() {
   render_detail::DrawPass(nullptr);
   ScreenCapture::TakePending();
   DropDestroyedTextures();
-  s.lastRenderSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (s.window) SDL_RenderPresent(s.renderer);
 }
 
@@ -210,8 +207,6 @@ bool RenderDevice::RenderCamera(const Camera& camera) {
   render_detail::DrawPass(&camera);
   return true;
 }
-
-double RenderDevice::lastRenderSeconds() { return State().lastRenderSeconds; }
 
 bool RenderDevice::ReadPixels(RenderTexture* target, int x, int y, int width, int height,
                               std::vector<std::uint8_t>& rgba) {

@@ -34,8 +34,6 @@ class RenderDevice {
   static void RenderFrame();
   // One camera into its target, at once.
   static bool RenderCamera(const Camera& camera);
-  // Seconds the last `RenderFrame` took.
-  static double lastRenderSeconds();
 
   // Pixels of `target` (null: the screen) in a rectangle with a lower-left origin, RGBA, bottom
   // row first; what lies outside the target reads clear.

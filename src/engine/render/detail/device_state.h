@@ -30,7 +30,6 @@ struct DeviceState {
   std::vector<int> indices;
   std::vector<SDL_Vertex> projected;  // one item's vertices on the target
   std::vector<float> depths;          // and their distances along the view
-  double lastRenderSeconds = 0;
 };
 
 DeviceState& State();
