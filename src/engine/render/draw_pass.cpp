@@ -97,11 +97,15 @@ bool IsUprightQuad(const SDL_Vertex* v) {
 }
 
 void Blit(SDL_Renderer* r, SDL_Texture* texture, int texW, int texH, const SDL_Vertex* v) {
-  SDL_FRect to{v[1].position.x, v[1].position.y, v[2].position.x - v[1].position.x, v[0].position.y - v[1].position.y};
+  // Rounded by edge, as the triangles' pixel centres would fill it; SDL itself would cut off.
+  auto px = [](float v) { return static_cast<int>(std::lround(v)); };
+  SDL_Rect to{px(v[1].position.x), px(v[1].position.y), px(v[2].position.x) - px(v[1].position.x),
+              px(v[0].position.y) - px(v[1].position.y)};
+  if (to.w <= 0 || to.h <= 0) return;
   const SDL_Color c = v[0].color;
   if (!texture) {
     SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
-    SDL_RenderFillRectF(r, &to);
+    SDL_RenderFillRect(r, &to);
     return;
   }
   int x0 = static_cast<int>(std::lround(v[1].tex_coord.x * texW)), x1 = static_cast<int>(std::lround(v[2].tex_coord.x * texW));
@@ -110,7 +114,7 @@ void Blit(SDL_Renderer* r, SDL_Texture* texture, int texW, int texH, const SDL_V
   SDL_Rect from{x0, y0, x1 - x0, y1 - y0};
   SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(texture, c.a);
-  SDL_RenderCopyF(r, texture, &from, &to);
+  SDL_RenderCopy(r, texture, &from, &to);
 }
 
 bool QuadPattern(const std::vector<int>& idx, std::size_t quad) {
