@@ -125,8 +125,13 @@ int RunCommand(const Arguments& args) {
   int ran = engine::PlayerLoop::Run(run);
   engine::Debug::Log("quill run: " + std::to_string(ran) + " frames");
   stats.Stop();
-  if (options->Has("stats") && stats.Write(options->Value("stats", "")))
-    engine::Debug::Log("quill run: " + FrameStats::Summary(stats.records()));
+  // The summary of the file as written, so that `quill stats` of it says the same.
+  if (options->Has("stats") && stats.Write(options->Value("stats", ""))) {
+    std::string statsError;
+    auto written = FrameStats::Read(options->Value("stats", ""), statsError);
+    if (written) engine::Debug::Log("quill run: " + FrameStats::Summary(*written));
+    else engine::Debug::LogError("quill run: " + statsError);
+  }
   int code = engine::Application::exitCode();
   std::string bootError = APPEnv::bootError();
   engine::PlayerLoop::Reset();

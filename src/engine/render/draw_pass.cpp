@@ -96,7 +96,7 @@ bool IsUprightQuad(const SDL_Vertex* v) {
          sameColor(v[0].color, v[2].color) && sameColor(v[0].color, v[3].color);
 }
 
-void Blit(SDL_Renderer* r, SDL_Texture* texture, int texW, int texH, const SDL_Vertex* v) {
+void Blit(SDL_Renderer* r, Texture2D* source, SDL_Texture* texture, const SDL_Vertex* v) {
   // Rounded by edge, as the triangles' pixel centres would fill it; SDL itself would cut off.
   auto px = [](float v) { return static_cast<int>(std::lround(v)); };
   SDL_Rect to{px(v[1].position.x), px(v[1].position.y), px(v[2].position.x) - px(v[1].position.x),
@@ -108,10 +108,17 @@ void Blit(SDL_Renderer* r, SDL_Texture* texture, int texW, int texH, const SDL_V
     SDL_RenderFillRect(r, &to);
     return;
   }
+  const int texW = source->width(), texH = source->height();
   int x0 = static_cast<int>(std::lround(v[1].tex_coord.x * texW)), x1 = static_cast<int>(std::lround(v[2].tex_coord.x * texW));
   int y0 = static_cast<int>(std::lround(v[1].tex_coord.y * texH)), y1 = static_cast<int>(std::lround(v[0].tex_coord.y * texH));
   if (x1 <= x0 || y1 <= y0) return;
   SDL_Rect from{x0, y0, x1 - x0, y1 - y0};
+  // A tint that stays is drawn from a tinted copy: SDL's plain blend is much faster than its
+  // blend with a tint.
+  if (SDL_Texture* tinted = TintedFor(source, c)) {
+    SDL_RenderCopy(r, tinted, &from, &to);
+    return;
+  }
   SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(texture, c.a);
   SDL_RenderCopy(r, texture, &from, &to);
@@ -144,7 +151,6 @@ void Append(DeviceState& s, const DrawItem& item, const Projection& p, SDL_Textu
     projected.push_back(out);
   }
   const int count = static_cast<int>(verts.size());
-  int texW = item.texture ? item.texture->width() : 0, texH = item.texture ? item.texture->height() : 0;
   auto triangle = [&](int a, int b, int c) {
     if (a < 0 || b < 0 || c < 0 || a >= count || b >= count || c >= count) return;
     if (!p.Visible(depth[a]) || !p.Visible(depth[b]) || !p.Visible(depth[c])) return;
@@ -161,7 +167,7 @@ void Append(DeviceState& s, const DrawItem& item, const Projection& p, SDL_Textu
       Flush(s, texture, clip);
       if (clip.w > 0 && clip.h > 0) {
         SDL_RenderSetClipRect(s.renderer, &clip);
-        Blit(s.renderer, texture, texW, texH, v);
+        Blit(s.renderer, item.texture, texture, v);
       }
     } else if (v[0].position.x != v[2].position.x || v[0].position.y != v[2].position.y) {
       for (std::size_t k = q * 6; k < q * 6 + 6; k += 3) triangle(idx[k], idx[k + 1], idx[k + 2]);

@@ -54,8 +54,12 @@ TEST_F(Pictures, ATintMultipliesTheTexture) {
     image->SetSprite(checker);
     image->SetColor(tints[i]);
   }
+  // The first frame tints as SDL draws; from the second, a tint that stays is drawn from a
+  // tinted copy of the texture. Both give the same picture.
   auto picture = Draw();
   EXPECT_TRUE(quill::test::MatchesReference(picture, "tint", kTolerance));
+  Draw();
+  EXPECT_TRUE(quill::test::MatchesReference(Draw(), "tint", kTolerance)) << "from the tinted copies";
   // The lower-left square of each image is the light one.
   for (int i = 0; i < 3; ++i) {
     int left = kWidth / 2 - 70 + 50 * i, bottom = kHeight / 2 - 20;
