@@ -2,6 +2,7 @@
 // `quill stats` makes of the times.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -104,6 +105,23 @@ TEST_F(QuillPictures, BadScreenshotsAndStatsFilesGiveOneClearLine) {
     EXPECT_EQ(run.exitCode, c.exitCode) << c.args.back() << "\n" << run.output;
     EXPECT_NE(run.output.find(c.line), std::string::npos) << run.output;
   }
+}
+
+// Only where there is a display (ctest runs it again on an Xvfb display where Xvfb is installed).
+TEST_F(QuillPictures, InAWindowTheGameIsShownAndTheScreenshotIsTheWindowsPicture) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  const std::string shot = root.str() + "/window.png";
+  std::vector<std::string> args{"run", root.str() + "/out/package", "--persistent", root.str() + "/persistent",
+                                "--cache", root.str() + "/cache", "--unthrottled", "--screen", "320x180",
+                                "--frames", "100", "--screenshot", "90:" + shot};
+  auto run = RunProcess(QUILL_BINARY, args, 60);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("window: 320 x 180"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("running headless"), std::string::npos) << run.output;
+  auto picture = ReadPicture(shot);
+  ASSERT_TRUE(picture) << run.output;
+  const std::uint8_t* c = &picture->rgba[(static_cast<std::size_t>(90) * 320 + 160) * 4];
+  EXPECT_EQ((std::vector<int>{c[0], c[1], c[2]}), (std::vector<int>{200, 100, 50}));
 }
 
 }  // namespace
