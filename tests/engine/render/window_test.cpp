@@ -19,6 +19,8 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic_raycaster.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/text.h"
 #include "support/temp_dir.h"
 
 namespace engine {
@@ -111,6 +113,37 @@ TEST_F(WindowTest, OpensDrawsTakesAClickSavesAScreenshotFollowsAResizeAndQuitsWh
   Frames(1);
   EXPECT_TRUE(Application::quitRequested());
   EXPECT_EQ(Application::exitCode(), 0);
+}
+
+TEST_F(WindowTest, TypedTextReachesTheInputFieldAClickFocused) {
+  Canvas* canvas = MakeCanvas();
+  canvas->gameObject()->AddComponent<GraphicRaycaster>();
+  GameObject::Create("events")->AddComponent<EventSystem>();
+  auto* image = Make<Image>(canvas->gameObject(), "field", {200, 40});
+  auto* field = image->gameObject()->AddComponent<InputField>();
+  field->SetTextComponent(Make<Text>(image->gameObject(), "text", {200, 40}));
+  auto push = [](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); };
+  auto typed = [&](const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = SDL_GetWindowID(Window::handle());
+    SDL_strlcpy(e.text.text, text, sizeof(e.text.text));
+    push(e);
+  };
+  typed("ignored");  // nothing is focused yet
+  Frames(1);
+  PushMouse(SDL_MOUSEBUTTONDOWN, 160, 120);
+  PushMouse(SDL_MOUSEBUTTONUP, 160, 120);
+  Frames(2);
+  ASSERT_TRUE(field->isFocused());
+  typed("hi!");
+  SDL_Event backspace{};
+  backspace.type = SDL_KEYDOWN;
+  backspace.key.keysym.sym = SDLK_BACKSPACE;
+  push(backspace);
+  Frames(1);
+  EXPECT_EQ(field->text(), "hi");
+  EXPECT_TRUE(Input::GetKey("backspace")) << "held: no key-up came";
 }
 
 }  // namespace
