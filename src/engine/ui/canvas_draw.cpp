@@ -4,6 +4,7 @@
 // the graphics draw in hierarchy order; a nested canvas draws in its own turn.
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "engine/object/game_object.h"
 #include "engine/object/rect_transform.h"
@@ -57,6 +58,11 @@ struct Walk {
     item.localToWorld = g.transform()->localToWorldMatrix();
     item.texture = g.mainTexture();
     item.tint = {1, 1, 1, alpha};
+    // A material's colour tints the whole graphic, as the default UI shader does.
+    if (Material* m = g.material(); m && m->HasProperty("_Color")) {
+      Color c = m->color();
+      item.tint = {c.r, c.g, c.b, c.a * alpha};
+    }
     if (auto* maskable = dynamic_cast<MaskableGraphic*>(&g); maskable && maskable->maskable) item.clip = clip;
     item.sortingOrder = canvas.sortingOrder();
     item.sortPoint = canvas.transform()->position();
@@ -73,9 +79,23 @@ bool DrawnBy(const Canvas& canvas, const Camera* camera) {
   return root->renderMode == Canvas::RenderMode::WorldSpace || root->worldCamera() == camera;
 }
 
+// The masks above a nested canvas, up to its root canvas, clip it as they clip their graphics.
+std::optional<Clip> ClipAbove(const Canvas& canvas) {
+  std::optional<Clip> clip;
+  if (canvas.isRootCanvas()) return clip;
+  std::vector<const RectTransform*> masks;
+  for (GameObject* go = canvas.gameObject()->parent(); go; go = go->parent()) {
+    for (RectMask2D* m : go->GetComponents<RectMask2D>())
+      if (auto* rt = dynamic_cast<RectTransform*>(go->transform()); rt && m->isActiveAndEnabled()) masks.push_back(rt);
+    if (go == canvas.rootCanvas()->gameObject()) break;
+  }
+  for (auto it = masks.rbegin(); it != masks.rend(); ++it) clip = Narrowed(clip, **it);
+  return clip;
+}
+
 const RenderSource canvases([](const Camera* camera, DrawList& out) {
   for (Canvas* c : Canvas::AllInRenderOrder())
-    if (DrawnBy(*c, camera)) Walk{*c, out}.Visit(c->gameObject(), std::nullopt);
+    if (DrawnBy(*c, camera)) Walk{*c, out}.Visit(c->gameObject(), ClipAbove(*c));
 });
 
 }  // namespace

@@ -68,19 +68,26 @@ TEST_F(Pictures, ATintMultipliesTheTexture) {
   }
 }
 
-TEST_F(Pictures, AlphaBlendsOverWhatIsBelowAndCanvasGroupsFade) {
+TEST_F(Pictures, AlphaBlendsOverWhatIsBelowCanvasGroupsFadeAndMaterialsTint) {
   auto* red = Make<Image>(root(), "red", {80, 60}, {-20, 0});
   red->SetColor({1, 0, 0, 0.5f});
   auto* group = MakeRect(root(), "group", {80, 60}, {20, 0})->gameObject();
   group->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
   auto* blue = Make<Image>(group, "blue", {80, 60});
   blue->SetColor({0, 0, 1, 1});
+  // A material's colour multiplies the graphic's: yellow through half-grey at half alpha.
+  Material* grey = Material::Create("UI/Default");
+  grey->SetMainColor({0.5f, 0.5f, 0.5f, 0.5f});
+  auto* tinted = Make<Image>(root(), "material", {20, 20}, {-60, 40});
+  tinted->SetColor({1, 1, 0, 1});
+  tinted->SetMaterial(grey);
   auto picture = Draw();
   EXPECT_TRUE(quill::test::MatchesReference(picture, "alpha", kTolerance));
   const int cx = kWidth / 2, cy = kHeight / 2;
   EXPECT_TRUE(Shows(At(picture, cx - 50, cy), {1, 0.5f, 0.5f}));   // red alone over white
   EXPECT_TRUE(Shows(At(picture, cx + 50, cy), {0.5f, 0.5f, 1}));   // blue alone, faded by its group
   EXPECT_TRUE(Shows(At(picture, cx, cy), {0.5f, 0.25f, 0.75f}));   // blue over red over white
+  EXPECT_TRUE(Shows(At(picture, cx - 60, cy + 40), {0.75f, 0.75f, 0.5f}));  // (0.5, 0.5, 0) over white at 0.5
 }
 
 TEST_F(Pictures, FilledImagesShowTheFilledPart) {
@@ -118,8 +125,14 @@ TEST_F(Pictures, ARectMaskClipsMaskableGraphicsBelowIt) {
   auto* free = Make<Image>(mask, "free", {10, 100}, {40, 0});
   free->SetColor({0, 0, 1, 1});
   free->maskable = false;
+  // A canvas nested below the mask is clipped by it as well.
+  Canvas* nested = MakeRect(mask, "nested", {60, 40})->gameObject()->AddComponent<Canvas>();
+  auto* inNested = Make<Image>(nested->gameObject(), "in nested", {20, 100}, {-20, 0});
+  inNested->SetColor({0, 0.6f, 0, 1});
   auto picture = Draw();
   EXPECT_TRUE(quill::test::MatchesReference(picture, "mask", kTolerance));
+  EXPECT_TRUE(Shows(At(picture, kWidth / 2 - 20, kHeight / 2 + 15), {0, 0.6f, 0}));
+  EXPECT_TRUE(Shows(At(picture, kWidth / 2 - 20, kHeight / 2 + 25), {1, 1, 1})) << "the nested canvas is clipped";
   const int cx = kWidth / 2, cy = kHeight / 2;
   EXPECT_TRUE(Shows(At(picture, cx, cy), {1, 0, 0}));
   EXPECT_TRUE(Shows(At(picture, cx - 35, cy), {1, 1, 1}));  // beyond the mask's left edge
