@@ -11,6 +11,10 @@
 #include "engine/object/ref.h"
 #include "engine/render/draw_list.h"
 
+namespace engine {
+class RenderTexture;
+}
+
 namespace engine::render_detail {
 
 struct Uploaded {
@@ -55,6 +59,10 @@ SDL_Texture* TintedFor(Texture2D* texture, SDL_Color tint);
 void DropUnusedTints();
 // The renderer's pixels of a render texture, made on first use.
 SDL_Texture* TargetFor(const RenderTexture& target);
+
+// Frees every copy (the renderer is going), or those of destroyed textures.
+void DropTextures();
+void DropDestroyedTextures();
 
 // Draws what the sources give `camera` into its target (null: the overlay on the screen).
 void DrawPass(const Camera* camera);
