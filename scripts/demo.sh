@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Packs the demo at its first version and a content tree of its next version (demo/next over
 # demo/), serves the tree with `quill serve --content`, starts the development game server with
-# `quill serve --game-port`, and runs the package headless: it updates itself, restarts its
-# resource side, shows what changed, talks to the game server and quits.
+# `quill serve --game-port`, and runs the package (in a window where there is a display, else
+# headless): it updates itself, restarts its resource side, shows what changed, talks to the game
+# server, plays its music and a click, and quits (headless) or waits for the window to close.
 set -euo pipefail
 build=${1:-build}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -48,9 +49,9 @@ echo "== quill serve --game-port 0 (a free loopback port)"
 servers+=($!)
 await_line "$work/game.log" '127\.0\.0\.1:[0-9]*$' > "$work/out/package/gameserver.txt"
 
-echo "== quill run (headless, 60 frames per second, until the application quits; its sound recorded)"
+echo "== quill run (in a window where there is a display, else headless; 60 frames per second; its sound recorded)"
 "$build/quill" run "$work/out/package" --persistent "$work/persistent" --cache "$work/cache" \
-  --data "$work/data" --frames 1800 --fps 60 --watchdog 5 --headless --record-audio "$build/demo-audio.wav"
+  --data "$work/data" --frames 1800 --fps 60 --watchdog 5 --record-audio "$build/demo-audio.wav"
 echo "== what the demo sounded ($build/demo-audio.wav), loudest sample per tenth of a second"
 python3 - "$build/demo-audio.wav" <<'PY'
 import array, sys, wave

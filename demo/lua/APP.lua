@@ -15,7 +15,49 @@ local function welcome()
   return text and text.text:gsub('%s+$', '') or 'missing'
 end
 
+-- What the demo shows: its logo and name, a hero that bobs in the world, the welcome text and a
+-- button that counts its presses and makes the hero jump.
+local function show()
+  local template = Quill.ResourceManager.LoadPrefab('prefabs/title.prefab')
+  local title = template and engine.Object.Instantiate(template)
+  if not title then
+    log('[demo] the title screen is missing')
+    return
+  end
+  local function picture(name) return Quill.ResourceManager.LoadSprite('ui/demo/' .. name .. '.png') end
+  title:Find('Logo'):GetComponent(engine.Image).sprite = picture('logo')
+  title:Find('Welcome'):GetComponent(engine.Text).text = welcome()
+  local button = title:Find('Button')
+  button:GetComponent(engine.Image).sprite = picture('button')
+  local label = title:Find('Button/Label'):GetComponent(engine.Text)
+
+  local hero = engine.GameObject.New('Slime')
+  hero:AddComponent(engine.SpriteRenderer).sprite = picture('hero')
+  -- The main camera shows one world unit per design pixel; the sprite has 100 pixels a unit.
+  hero:SetLocalScale(150, 150, 1)
+  local jump = 0
+  local runner = engine.GameObject.Find('Coroutine_Runner'):GetComponent('Coroutine_Runner')
+  runner:StartCoroutine(function()
+    while true do
+      jump = math.max(0, jump - engine.Time.deltaTime)
+      local t = engine.Time.time
+      hero:SetPosition(0, -20 + 8 * math.sin(t * 3) + 120 * math.sin(jump / 0.5 * math.pi), 0)
+      coroutine.yield(nil)
+    end
+  end)
+
+  local presses = 0
+  button:GetComponent(engine.Button).onClick:AddListener(function()
+    presses = presses + 1
+    label.text = presses == 1 and 'Pressed once' or ('Pressed ' .. presses .. ' times')
+    jump = 0.5
+    log('[demo] the button was pressed ' .. presses .. ' times')
+  end)
+  log('[demo] the title shows the logo, the hero, the welcome text and a button')
+end
+
 local function play()
+  show()
   log('[demo] text asset: ' .. welcome())
   log('[demo] news: ' .. require('news'))
 

@@ -8,7 +8,10 @@ constexpr const char* kSplash = R"({"format":"quill-objects","version":1,"object
     {"type":"Camera","fields":{"orthographic":true}},
     {"type":"MainCamera"},
     {"type":"CameraScaler"}]},
-  {"name":"Canvas","transform":{"type":"RectTransform"},"children":[
+  {"name":"Canvas","transform":{"type":"RectTransform"},"components":[
+    {"type":"Canvas"},
+    {"type":"CanvasScaler","fields":{"uiScaleMode":1,"referenceResolution":[1334.0,750.0],"matchWidthOrHeight":1.0}}],
+   "children":[
     {"name":"LauncherImg","transform":{"type":"RectTransform"},"components":[{"type":"Image","id":2}]}]},
   {"name":"Launcher","components":[{"type":"Launcher","fields":{"waitTime":3.0,"launcherImg":{"ref":2}}}]}
 ]})";

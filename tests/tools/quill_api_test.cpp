@@ -36,7 +36,9 @@ TEST(QuillApi, TheCommittedReferenceIsWhatTheBuildBinds) {
                           "## engine.Tween", "## engine.Timer", "## engine.AnimationCurve", "## Common",
                           "## ExtentionTessel", "## TimerExtensions", "## I18nManager", "## I18nHelper",
                           "## AudioManager", "## ButtonSoundEmitter", "## SoundMiddleware", "## engine.SoundSource",
-                          "## engine.VoicePool"})
+                          "## engine.VoicePool",
+                          "## engine.Screen", "## engine.RenderTexture", "## engine.ScreenCapture",
+                          "## engine.SpriteRenderer", "## engine.RectMask2D", "## engine.Input", "## engine.Touch"})
     EXPECT_NE(api.output.find(cls), std::string::npos) << cls;
   // Types are named as scripts name them, never by their C++ spelling.
   for (const char* internal : {"(anonymous namespace)", "::", "<lambda", "std."})

@@ -20,7 +20,7 @@ TEST(QuillDemo, ThePackedDemoBootsRunsItsApplicationAndQuits) {
   ASSERT_EQ(pack.exitCode, 0) << pack.output;
   quill::tools::GameServer server({.keySeed = 20261224, .keyPrefix = "QuillDemo-KeyPrefix!"});
   work.Write("out/package/gameserver.txt", "127.0.0.1:" + std::to_string(server.port()) + "\n");
-  auto run = RunProcess(QUILL_BINARY, {"run", work.str() + "/out/package", "--persistent", work.str() + "/persistent",
+  auto run = RunProcess(QUILL_BINARY, {"run", work.str() + "/out/package", "--headless", "--persistent", work.str() + "/persistent",
                                        "--cache", work.str() + "/cache", "--data", work.str() + "/data", "--frames",
                                        "1800", "--fps", "120"});
   EXPECT_EQ(run.exitCode, 0) << run.output;
@@ -42,7 +42,7 @@ TEST(QuillDemo, ThePackedDemoBootsRunsItsApplicationAndQuits) {
 TEST(QuillDemo, WithoutAGameServerTheDemoSkipsTheNetworkPart) {
   quill::test::TempDir work;
   ASSERT_EQ(RunProcess(QUILL_BINARY, {"pack", QUILL_DEMO, work.str() + "/out"}).exitCode, 0);
-  auto run = RunProcess(QUILL_BINARY, {"run", work.str() + "/out/package", "--persistent", work.str() + "/persistent",
+  auto run = RunProcess(QUILL_BINARY, {"run", work.str() + "/out/package", "--headless", "--persistent", work.str() + "/persistent",
                                        "--cache", work.str() + "/cache", "--data", work.str() + "/data", "--frames",
                                        "1800", "--unthrottled"});
   EXPECT_EQ(run.exitCode, 0) << run.output;
@@ -67,7 +67,7 @@ TEST(QuillDemo, ThePackageUpdatesItselfFromTheContentServerAndShowsWhatChanged) 
   std::string line = serve.WaitForLine("quill serve: content of");
   ASSERT_FALSE(line.empty()) << serve.output();
   work.Write("data/content-server.txt", line.substr(line.find("http://")));
-  auto run = RunProcess(QUILL_BINARY, {"run", work.str() + "/out/package", "--persistent", work.str() + "/persistent",
+  auto run = RunProcess(QUILL_BINARY, {"run", work.str() + "/out/package", "--headless", "--persistent", work.str() + "/persistent",
                                        "--cache", work.str() + "/cache", "--data", work.str() + "/data", "--frames",
                                        "3600", "--fps", "240"});  // real frames: the transfers take real time
   EXPECT_EQ(run.exitCode, 0) << run.output;

@@ -11,3 +11,4 @@ int PackCommand(const Arguments& args);
 int ApiCommand(const Arguments& args);
 int ServeCommand(const Arguments& args);
 int NewCommand(const Arguments& args);
+int StatsCommand(const Arguments& args);

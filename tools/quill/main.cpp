@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
   if (command == "api") return ApiCommand(args);
   if (command == "serve") return ServeCommand(args);
   if (command == "new") return NewCommand(args);
+  if (command == "stats") return StatsCommand(args);
   std::fprintf(stderr, "quill: unknown command '%s'\n", command.c_str());
   std::fputs(ProgramUsage().c_str(), stderr);
   return 2;

@@ -7,6 +7,11 @@ std::string Options::Value(const std::string& name, const std::string& fallback)
   return it == values.end() ? fallback : it->second;
 }
 
+std::vector<std::string> Options::All(const std::string& name) const {
+  auto it = allValues.find(name);
+  return it == allValues.end() ? std::vector<std::string>{} : it->second;
+}
+
 std::optional<int> Options::Int(const std::string& name, int fallback, int min, int max, std::string& error) const {
   auto it = values.find(name);
   if (it == values.end()) return fallback;
@@ -39,6 +44,7 @@ std::optional<Options> ParseOptions(const Arguments& args, const std::set<std::s
         return std::nullopt;
       }
       options.values[name] = args[++i];
+      options.allValues[name].push_back(args[i]);
     } else {
       error = "unknown option " + arg;
       return std::nullopt;

@@ -10,11 +10,13 @@
 
 struct Options {
   std::vector<std::string> positional;
-  std::map<std::string, std::string> values;
+  std::map<std::string, std::string> values;  // the last value of each option
+  std::map<std::string, std::vector<std::string>> allValues;  // every value, for repeatable options
   std::set<std::string> switches;
 
   bool Has(const std::string& name) const { return switches.count(name) > 0 || values.count(name) > 0; }
   std::string Value(const std::string& name, const std::string& fallback) const;
+  std::vector<std::string> All(const std::string& name) const;
   // The value as a whole number in [min, max]; null (with `error` set) when it is not one.
   std::optional<int> Int(const std::string& name, int fallback, int min, int max, std::string& error) const;
 };

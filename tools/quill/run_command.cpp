@@ -1,6 +1,6 @@
 // quill run PACKAGE: boots a package folder and runs frames until the application quits or
-// the frame limit is reached. Headless only: frames are paced in real time at --fps, as a
-// window would pace them, unless --unthrottled runs them back to back on a virtual clock.
+// the frame limit is reached, in a window unless --headless. Frames are paced in real time at
+// --fps unless --unthrottled runs them back to back on a virtual clock.
 // When the application's entry module fails to load, the run ends with exit code 2.
 // With --watch SRC (the source tree the package was packed from), modules are read from SRC/lua
 // and reloaded while the game runs when their files change.
@@ -17,7 +17,9 @@
 #include "engine/log/log.h"
 #include "engine/loop/player_loop.h"
 #include "engine/lua/watchdog.h"
+#include "frame_stats.h"
 #include "options.h"
+#include "run_display.h"
 #include "script/script_watch.h"
 
 namespace fs = std::filesystem;
@@ -83,7 +85,7 @@ std::string Folder(const Options& options, const std::string& name, const fs::pa
 int RunCommand(const Arguments& args) {
   std::string error;
   auto options = ParseOptions(args, {"persistent", "data", "cache", "frames", "fps", "screen", "watchdog", "log-level", "watch",
-                                     "record-audio"},
+                                     "record-audio", "screenshot", "stats"},
                               {"headless", "unthrottled", "skip-splash"}, error);
   if (!options) return Fail(error);
   if (options->positional.size() != 1) return Fail("give exactly one package folder");
@@ -102,6 +104,8 @@ int RunCommand(const Arguments& args) {
     return Fail("--screen wants WIDTHxHEIGHT, not '" + options->Value("screen", "") + "'");
   auto level = ParseLevel(options->Value("log-level", "info"));
   if (!level) return Fail("--log-level wants error, warn, info or debug, not '" + options->Value("log-level", "") + "'");
+  auto shots = ParseScreenshots(options->All("screenshot"), error);
+  if (!shots) return Fail(error);
 
   engine::Debug::SetShownLevel(*level);
   engine::lua::Watchdog::SetLimit(*watchdog);
@@ -114,13 +118,17 @@ int RunCommand(const Arguments& args) {
     if (!fs::is_directory(scripts, ec)) return Fail("--watch wants a source tree with a lua folder, not '" + options->Value("watch", "") + "'");
     if (!ScriptWatch::Start(scripts.string())) return Fail("cannot watch '" + scripts.string() + "'");
   }
+  OpenDisplay(options->Has("headless"), !shots->empty() || options->Has("stats"), "Quill - " + package.filename().string(), width, height);
+  ScheduleScreenshots(std::move(*shots));
+  FrameStats stats;
+  if (options->Has("stats")) stats.Start();
   const bool skipSplash = options->Has("skip-splash");
   if (!Boot::Start(skipSplash)) return Fail(std::string("the package has no \"") + (skipSplash ? "init" : "splash") + "\" scene");
   const std::string recording = options->Value("record-audio", "");
   if (options->Has("record-audio") && !engine::SoundCapture::Start(recording))
     return Fail("cannot record the sound to '" + recording + "'");
   // Without a window there is nobody to hear it: the mixer still runs, to nothing.
-  if (!options->Has("headless")) engine::SoundDevice::Open();
+  if (!engine::Application::isBatchMode()) engine::SoundDevice::Open();
   // An application whose entry module cannot load would otherwise idle until killed.
   engine::PlayerLoop::AddHook(engine::PlayerLoop::Phase::Poll, [] {
     if (!APPEnv::bootError().empty()) engine::Application::Quit(2);
@@ -132,12 +140,21 @@ int RunCommand(const Arguments& args) {
   run.unthrottled = options->Has("unthrottled");
   int ran = engine::PlayerLoop::Run(run);
   engine::Debug::Log("quill run: " + std::to_string(ran) + " frames");
+  stats.Stop();
+  // The summary of the file as written, so that `quill stats` of it says the same.
+  if (options->Has("stats") && stats.Write(options->Value("stats", ""))) {
+    std::string statsError;
+    auto written = FrameStats::Read(options->Value("stats", ""), statsError);
+    if (written) engine::Debug::Log("quill run: " + FrameStats::Summary(*written));
+    else engine::Debug::LogError("quill run: " + statsError);
+  }
   if (options->Has("record-audio") && engine::SoundCapture::Stop())
     engine::Debug::Log("quill run: the sound is recorded in " + recording);
   int code = engine::Application::exitCode();
   std::string bootError = APPEnv::bootError();
   ScriptWatch::Stop();
   engine::PlayerLoop::Reset();
+  CloseDisplay();
   engine::Debug::Flush();
   if (!bootError.empty()) return Fail("the application did not start: " + OneLine(bootError));
   return code;

@@ -17,7 +17,12 @@ const std::map<std::string, std::string>& Usages() {
        "  --cache DIR         writable folder the system may purge (default: .quill/NAME/cache)\n"
        "  --data DIR          the app's data folder; require also looks in its EmmyLua/src\n"
        "                      (default: the folder that holds PACKAGE)\n"
-       "  --headless          no window (the only mode there is)\n"
+       "  --headless          no window; frames are drawn only for --screenshot and --stats\n"
+       "                      (default: a resizable window of the screen size; closing it\n"
+       "                      quits with exit code 0)\n"
+       "  --screenshot N:FILE save frame N as a PNG picture FILE; repeatable (default: none)\n"
+       "  --stats FILE        write the frame times as CSV to FILE and print a summary at exit\n"
+       "                      (default: none)\n"
        "  --frames N          stop after N frames (default: run until the application quits)\n"
        "  --fps N             frames per second, 1 to 1000 (default: 60)\n"
        "  --screen WxH        screen size in pixels (default: 1334x750)\n"
@@ -58,6 +63,11 @@ const std::map<std::string, std::string>& Usages() {
        "Writes a starter game's source tree into DIR (which must not exist or be empty): the\n"
        "application module, a behaviour, a picture, a text and the package files, ready for\n"
        "quill pack DIR OUT and quill run OUT/package.\n"},
+      {"stats",
+       "usage: quill stats FILE [--plot OUT.png]\n"
+       "Prints the summary of a frame-time file that quill run --stats wrote: frames, mean, 99th\n"
+       "percentile, longest, and the longest frame's parts.\n"
+       "  --plot OUT.png      also draw the frame times as a picture (default: none)\n"},
       {"api",
        "usage: quill api\n"
        "Prints the scripts' API reference (markdown): every class scripts reach and its members.\n"},
@@ -73,6 +83,7 @@ std::string ProgramUsage() {
          "       quill serve --content DIR | --game-port P [options]\n"
          "                                        development servers on loopback\n"
          "       quill new DIR                    write a starter game\n"
+         "       quill stats FILE [--plot OUT.png] sum up (and draw) a run's frame times\n"
          "       quill api                        the scripts' API reference (markdown)\n"
          "       quill help COMMAND               a command's options and their defaults\n"
          "       quill --version\n";

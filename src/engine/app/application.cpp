@@ -11,6 +11,7 @@ struct State {
   std::string cache = "cache";
   std::string data = "data";
   bool playing = false;
+  bool batchMode = true;
   int targetFrameRate = -1;
   bool quit = false;
   int exitCode = 0;
@@ -41,6 +42,8 @@ void Application::SetFolders(std::string package, std::string persistent, std::s
 
 bool Application::isPlaying() { return S().playing; }
 void Application::SetPlaying(bool playing) { S().playing = playing; }
+bool Application::isBatchMode() { return S().batchMode; }
+void Application::SetBatchMode(bool batch) { S().batchMode = batch; }
 int Application::targetFrameRate() { return S().targetFrameRate; }
 void Application::SetTargetFrameRate(int fps) { S().targetFrameRate = fps; }
 

@@ -22,6 +22,10 @@ class Application {
   static bool isPlaying();
   static void SetPlaying(bool playing);
 
+  // True when the run shows no window (headless): nobody can look at or close the game.
+  static bool isBatchMode();
+  static void SetBatchMode(bool batch);
+
   static int targetFrameRate();  // -1: the platform's default
   static void SetTargetFrameRate(int fps);
 

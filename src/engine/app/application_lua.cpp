@@ -24,8 +24,16 @@ const Registration<Application> application("engine.Application", [](ClassBuilde
       .StaticProperty("temporaryCachePath", &Application::temporaryCachePath)
       .StaticProperty("dataPath", &Application::dataPath)
       .StaticProperty("isPlaying", &Application::isPlaying)
+      .StaticProperty("isBatchMode", &Application::isBatchMode)
       .StaticProperty("targetFrameRate", &Application::targetFrameRate, &Application::SetTargetFrameRate)
       .Static("Quit", &QuitWithByteCode);
+});
+
+const Registration<Screen> screen("engine.Screen", [](ClassBuilder<Screen>& cls) {
+  cls.StaticProperty("width", &Screen::width)
+      .StaticProperty("height", &Screen::height)
+      .StaticProperty("sleepTimeout", &Screen::sleepTimeout, &Screen::SetSleepTimeout)
+      .Static("SetResolution", &Screen::SetResolution);
 });
 
 }  // namespace

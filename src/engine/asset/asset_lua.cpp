@@ -14,8 +14,17 @@ const Registration<TextAsset, Object> textAsset("engine.TextAsset", [](ClassBuil
 });
 
 const Registration<Texture2D, Object> texture2D("engine.Texture2D", [](ClassBuilder<Texture2D>& cls) {
-  cls.Property("width", &Texture2D::width)
-      .Property("height", &Texture2D::height);
+  cls.Static("New", [](int width, int height) { return Texture2D::Create(width, height); })
+      .Property("width", &Texture2D::width)
+      .Property("height", &Texture2D::height)
+      .Property("mipmapCount", &Texture2D::mipmapCount)
+      .Method("GetPixel", &Texture2D::GetPixel)
+      .Method("SetPixel", &Texture2D::SetPixel)
+      .Method("Apply", &Texture2D::Apply)
+      .Method("ReadPixels", &Texture2D::ReadPixels)
+      .Method("LoadImage", [](Texture2D& t, const std::vector<std::uint8_t>& bytes) { return t.LoadImage(bytes); })
+      .Method("EncodeToPNG", &Texture2D::EncodeToPNG)
+      .Method("EncodeToJPG", [](const Texture2D& t, std::optional<int> quality) { return t.EncodeToJPG(quality.value_or(75)); });
 });
 
 const Registration<ObjectTemplate, Object> objectTemplate("engine.ObjectTemplate");

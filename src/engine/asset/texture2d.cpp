@@ -2,13 +2,20 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 
 #include <fmt/format.h>
 
+#include "engine/asset/image_encode.h"
 #include "engine/log/log.h"
 
 namespace engine {
 namespace {
+
+Texture2D::PixelReader& Reader() {
+  static Texture2D::PixelReader reader;
+  return reader;
+}
 
 bool SizeInRange(int width, int height) {
   return width >= 0 && height >= 0 && width <= kMaxImageSide && height <= kMaxImageSide;
@@ -59,6 +66,7 @@ void Texture2D::LoadDecodedImage(const DecodedImage& image) {
   }
   width_ = image.width;
   height_ = image.height;
+  Apply();
   if (format_ == TextureFormat::RGBA32) {
     data_ = image.rgba;
     return;
@@ -84,5 +92,68 @@ std::vector<Color32> Texture2D::GetPixels32() const {
     for (int x = 0; x < width_; ++x) out.push_back(GetPixel32(x, y));
   return out;
 }
+
+void Texture2D::SetPixel(int x, int y, Color color) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  std::uint8_t* p = &data_[(static_cast<std::size_t>(y) * width_ + x) * bytesPerPixel()];
+  p[0] = byte(color.r);
+  p[1] = byte(color.g);
+  p[2] = byte(color.b);
+  if (format_ == TextureFormat::RGBA32) p[3] = byte(color.a);
+}
+
+void Texture2D::SetPixels32(const std::vector<Color32>& pixels) {
+  if (pixels.size() != static_cast<std::size_t>(width_) * height_) {
+    Debug::LogError(fmt::format("Texture2D.SetPixels32: {} pixels for '{}', which has {} x {}", pixels.size(), name(),
+                                width_, height_));
+    return;
+  }
+  const int bpp = bytesPerPixel();
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    std::uint8_t* p = &data_[i * bpp];
+    p[0] = pixels[i].r;
+    p[1] = pixels[i].g;
+    p[2] = pixels[i].b;
+    if (bpp == 4) p[3] = pixels[i].a;
+  }
+}
+
+void Texture2D::SetPixelReader(PixelReader reader) { Reader() = std::move(reader); }
+
+bool Texture2D::ReadPixels(Rect source, int destX, int destY) {
+  if (!Reader()) {
+    Debug::LogError("Texture2D.ReadPixels: no renderer is open");
+    return false;
+  }
+  int x = static_cast<int>(std::lround(source.x)), y = static_cast<int>(std::lround(source.y));
+  int w = static_cast<int>(std::lround(source.width)), h = static_cast<int>(std::lround(source.height));
+  // Keep the part that lands inside this texture.
+  w = std::min(w, width_ - destX);
+  h = std::min(h, height_ - destY);
+  if (destX < 0) x -= destX, w += destX, destX = 0;
+  if (destY < 0) y -= destY, h += destY, destY = 0;
+  if (w <= 0 || h <= 0) return true;
+  std::vector<std::uint8_t> rgba;
+  if (!Reader()(x, y, w, h, rgba) || rgba.size() != static_cast<std::size_t>(w) * h * 4) return false;
+  const int bpp = bytesPerPixel();
+  for (int row = 0; row < h; ++row)
+    for (int col = 0; col < w; ++col)
+      std::copy_n(&rgba[(static_cast<std::size_t>(row) * w + col) * 4], bpp,
+                  &data_[(static_cast<std::size_t>(destY + row) * width_ + destX + col) * bpp]);
+  return true;
+}
+
+std::vector<std::uint8_t> Texture2D::GetRGBA() const {
+  if (format_ == TextureFormat::RGBA32) return data_;
+  std::vector<std::uint8_t> rgba;
+  rgba.reserve(data_.size() / 3 * 4);
+  for (std::size_t i = 0; i + 2 < data_.size(); i += 3) rgba.insert(rgba.end(), {data_[i], data_[i + 1], data_[i + 2], 255});
+  return rgba;
+}
+
+std::vector<std::uint8_t> Texture2D::EncodeToPNG() const { return EncodePNG(width_, height_, GetRGBA()); }
+
+std::vector<std::uint8_t> Texture2D::EncodeToJPG(int quality) const { return EncodeJPG(width_, height_, GetRGBA(), quality); }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 //   engine::Texture2D* tex = engine::Texture2D::Create(1334, 750, engine::TextureFormat::RGBA32, false);
 //   if (tex->LoadImage(bytes)) ...  // now the picture's own size
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/asset/image_decode.h"
 #include "engine/math/color.h"
 #include "engine/math/color32.h"
+#include "engine/math/rect.h"
 
 namespace engine {
 
@@ -46,6 +48,28 @@ class Texture2D final : public Asset {
   Color32 GetPixel32(int x, int y) const;
   // Every pixel, bottom row first.
   std::vector<Color32> GetPixels32() const;
+  // 4 bytes per pixel whatever the format, bottom row first.
+  std::vector<std::uint8_t> GetRGBA() const;
+
+  // Writes reach what a renderer draws at the next `Apply`. A pixel outside the texture is
+  // ignored; pixels whose count is not the texture's are refused with a logged error.
+  void SetPixel(int x, int y, Color color);
+  void SetPixels32(const std::vector<Color32>& pixels);
+  void Apply() { ++revision_; }
+  // Counts the applied changes, so a renderer knows when its copy is out of date.
+  std::uint64_t revision() const { return revision_; }
+
+  // Copies `source` (pixels, lower-left origin) of the active render target to (destX, destY)
+  // of this texture; the part outside either is left out. False, logged, without a renderer.
+  bool ReadPixels(Rect source, int destX, int destY);
+  // The active render target's pixels in a rectangle, RGBA bottom row first; the renderer
+  // installs it.
+  using PixelReader = std::function<bool(int x, int y, int width, int height, std::vector<std::uint8_t>& rgba)>;
+  static void SetPixelReader(PixelReader reader);
+
+  // The picture as file bytes; empty for an empty texture.
+  std::vector<std::uint8_t> EncodeToPNG() const;
+  std::vector<std::uint8_t> EncodeToJPG(int quality = 75) const;
 
  private:
   int bytesPerPixel() const { return format_ == TextureFormat::RGBA32 ? 4 : 3; }
@@ -55,6 +79,7 @@ class Texture2D final : public Asset {
   TextureFormat format_;
   bool mipChain_;
   std::vector<std::uint8_t> data_;
+  std::uint64_t revision_ = 0;
 };
 
 }  // namespace engine

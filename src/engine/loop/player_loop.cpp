@@ -50,6 +50,11 @@ LoopState& L() {
   return *state;
 }
 
+PlayerLoop::FrameTimes& LastTimes() {
+  static PlayerLoop::FrameTimes times;
+  return times;
+}
+
 void RunHooks(Phase phase) { L().hooks[static_cast<int>(phase)].Invoke(); }
 
 void RunTeardown(PlayerLoop::Teardown stage) {
@@ -144,9 +149,17 @@ void PlayerLoop::Frame(double dt, double realDt) {
   s.deltaTime = std::min(dt, s.maximumDeltaTime) * s.timeScale;
   s.time += s.deltaTime;
 
+  FrameTimes& times = LastTimes();
+  auto lap = [mark = std::chrono::steady_clock::now()](double& into) mutable {
+    auto now = std::chrono::steady_clock::now();
+    into = std::chrono::duration<double>(now - mark).count();
+    mark = now;
+  };
   RunHooks(Phase::Transfers);
+  lap(times.webPoll);
   MainThread::Land();
   RunHooks(Phase::Poll);
+  lap(times.handOvers);
 
   LoopAccess::RunStarts();
   s.accumulator += s.deltaTime;
@@ -162,19 +175,27 @@ void PlayerLoop::Frame(double dt, double realDt) {
     s.inFixedStep = false;
   }
   if (s.accumulator < 0) s.accumulator = 0;
+  lap(times.fixedUpdate);
 
   LoopAccess::RunStarts();
   LoopAccess::RunPhase(Phase::Update, [](Behaviour* b) { b->Update(); });
   RunHooks(Phase::Update);
+  lap(times.update);
   Routines::Resume(false);
   RunHooks(Phase::Routines);
+  lap(times.routines);
   LoopAccess::RunPhase(Phase::LateUpdate, [](Behaviour* b) { b->LateUpdate(); });
   RunHooks(Phase::LateUpdate);
+  lap(times.lateUpdate);
   RunHooks(Phase::Render);
+  lap(times.render);
   DestroyQueue::Flush();
   RunHooks(Phase::Destroy);
   RunHooks(Phase::SceneLoad);
+  lap(times.endOfFrame);
 }
+
+const PlayerLoop::FrameTimes& PlayerLoop::lastFrameTimes() { return LastTimes(); }
 
 void PlayerLoop::Tick(double dt) { Frame(dt, dt); }
 

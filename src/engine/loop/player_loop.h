@@ -47,6 +47,22 @@ class PlayerLoop {
   // Runs frames until the application quits or `maxFrames` ran; returns the frames run.
   static int Run(const RunOptions& options);
 
+  // Seconds each part of the last frame took, in real time.
+  struct FrameTimes {
+    double webPoll = 0;      // Transfers
+    double handOvers = 0;    // hand-overs from other threads and the Poll phase
+    double fixedUpdate = 0;
+    double update = 0;       // starts and Update
+    double routines = 0;
+    double lateUpdate = 0;
+    double render = 0;
+    double endOfFrame = 0;   // destruction and scene loads
+    double total() const {
+      return webPoll + handOvers + fixedUpdate + update + routines + lateUpdate + render + endOfFrame;
+    }
+  };
+  static const FrameTimes& lastFrameTimes();
+
   static int AddHook(Phase phase, std::function<void()> hook);
   static void RemoveHook(int id);
   // A module's part of `Reset`.

@@ -4,11 +4,21 @@
 // of height).
 #include <string>
 
+#include <vector>
+
+#include "engine/math/color.h"
 #include "engine/math/rect.h"
 #include "engine/math/vector.h"
 #include "engine/loop/behaviour.h"
+#include "engine/object/ref.h"
+#include "engine/render/render_texture.h"
 
 namespace engine {
+
+// What a camera does to its view before drawing. No sky is drawn: Skybox clears to the
+// background colour as SolidColor does; Depth and Nothing keep what is there (the renderer
+// sorts instead of keeping depth).
+enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 
 class Camera final : public Behaviour {
  public:
@@ -24,8 +34,19 @@ class Camera final : public Behaviour {
   float depth = 0;
   // The part of the screen drawn to, normalised: (0, 0, 1, 1) is the whole screen.
   Rect rect{0, 0, 1, 1};
+  // The layers it shows: bit n for layer n.
+  int cullingMask = -1;
+  CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+  Color backgroundColor{49 / 255.0f, 77 / 255.0f, 121 / 255.0f, 5 / 255.0f};
+  // Nothing nearer or farther along the view is drawn.
+  float nearClipPlane = 0.3f;
+  float farClipPlane = 1000;
 
-  // The size of `rect` on the screen in pixels (the part inside the screen).
+  // Null draws to the screen.
+  RenderTexture* targetTexture() const { return targetTexture_.get(); }
+  void SetTargetTexture(RenderTexture* target) { targetTexture_ = target; }
+
+  // The size of `rect` on its target (the screen or the target texture) in pixels.
   int pixelWidth() const;
   int pixelHeight() const;
   // Width over height of the view; 0 while the view has no height.
@@ -38,6 +59,15 @@ class Camera final : public Behaviour {
 
   // The first enabled camera tagged "MainCamera", or null.
   static Camera* main();
+  // The enabled cameras in drawing order: by depth, then in the order they were enabled.
+  static std::vector<Camera*> allCameras();
+
+  // Draws this camera into its target now, outside the frame's drawing. False, logged,
+  // without an open renderer.
+  bool Render();
+  // The target's size in pixels.
+  int targetWidth() const;
+  int targetHeight() const;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -45,6 +75,8 @@ class Camera final : public Behaviour {
 
  private:
   Vector2 HalfExtent() const;
+
+  Ref<RenderTexture> targetTexture_;
 };
 
 }  // namespace engine

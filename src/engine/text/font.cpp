@@ -5,6 +5,7 @@
 #include <hb-ot.h>
 #include <hb.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <unordered_map>
@@ -150,6 +151,24 @@ const Font::Glyph& Font::GlyphBox(std::uint32_t glyph) const {
                   static_cast<float>(m.horiAdvance)};
   }
   return it->second;
+}
+
+bool Font::RenderGlyph(std::uint32_t glyph, int pixelSize, Bitmap& out) const {
+  FT_Face ft = face_->ft;
+  // Unhinted, so the bitmap keeps the outline's proportions that layout measured.
+  if (FT_Set_Pixel_Sizes(ft, 0, static_cast<FT_UInt>(pixelSize)) != 0 ||
+      FT_Load_Glyph(ft, glyph, FT_LOAD_RENDER | FT_LOAD_NO_HINTING) != 0 ||
+      ft->glyph->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
+    return false;
+  const FT_Bitmap& b = ft->glyph->bitmap;
+  out.width = static_cast<int>(b.width);
+  out.rows = static_cast<int>(b.rows);
+  out.left = ft->glyph->bitmap_left;
+  out.top = ft->glyph->bitmap_top;
+  out.coverage.resize(static_cast<std::size_t>(out.width) * out.rows);
+  for (int r = 0; r < out.rows; ++r)
+    std::copy_n(b.buffer + static_cast<std::ptrdiff_t>(r) * b.pitch, out.width, &out.coverage[static_cast<std::size_t>(r) * out.width]);
+  return true;
 }
 
 void Font::Shape(const char32_t* text, std::size_t count, std::vector<Shaped>& out) const {

@@ -66,6 +66,15 @@ class Font final : public Asset {
 
   // Read once per glyph, then from the cache.
   const Glyph& GlyphBox(std::uint32_t glyph) const;
+
+  // A glyph rasterised at a pixel size: coverage bytes, top row first, and where the bitmap
+  // sits relative to the pen (left edge, top edge above the baseline).
+  struct Bitmap {
+    int width = 0, rows = 0, left = 0, top = 0;
+    std::vector<std::uint8_t> coverage;
+  };
+  // False when FreeType cannot draw it.
+  bool RenderGlyph(std::uint32_t glyph, int pixelSize, Bitmap& out) const;
   // One entry per code point, with standard and contextual ligatures off so every character
   // keeps its own glyph; kerning stays.
   void Shape(const char32_t* text, std::size_t count, std::vector<Shaped>& out) const;

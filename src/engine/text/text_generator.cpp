@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/text/font.h"
+#include "engine/text/glyph_atlas.h"
 
 namespace engine {
 namespace {
@@ -173,10 +174,26 @@ class Layouter {
     }
     float slantBottom = c.italic ? (y0 - baseline) * kItalicSlant : 0;
     float slantTop = c.italic ? (y1 - baseline) * kItalicSlant : 0;
-    out.push_back({{x0 + slantBottom, y0, 0}, color, {}});
-    out.push_back({{x0 + slantTop, y1, 0}, color, {}});
-    out.push_back({{x1 + slantTop, y1, 0}, color, {}});
-    out.push_back({{x1 + slantBottom, y0, 0}, color, {}});
+    Rect uv = c.quadWidth > 0 ? Rect{} : GlyphUV(p);
+    out.push_back({{x0 + slantBottom, y0, 0}, color, {uv.xMin(), uv.yMin()}});
+    out.push_back({{x0 + slantTop, y1, 0}, color, {uv.xMin(), uv.yMax()}});
+    out.push_back({{x1 + slantTop, y1, 0}, color, {uv.xMax(), uv.yMax()}});
+    out.push_back({{x1 + slantBottom, y0, 0}, color, {uv.xMax(), uv.yMin()}});
+  }
+
+  // Where the character's outline box lies in the glyph atlas, in texture coordinates; the
+  // atlas's clear corner when the glyph cannot be drawn.
+  static Rect GlyphUV(const Placed& p) {
+    const Font::Glyph& g = p.font->GlyphBox(p.glyph);
+    int pixelSize = static_cast<int>(std::lround(p.scale * p.font->unitsPerEm()));
+    const GlyphAtlas::Entry* e = GlyphAtlas::Find(p.font, p.glyph, pixelSize);
+    if (!e) return {};
+    constexpr float side = GlyphAtlas::kSide;
+    float u0 = (e->pixels.x + g.xMin * p.scale - e->left) / side;
+    float u1 = (e->pixels.x + g.xMax * p.scale - e->left) / side;
+    float v0 = (e->pixels.y + g.yMin * p.scale - e->bottom) / side;
+    float v1 = (e->pixels.y + g.yMax * p.scale - e->bottom) / side;
+    return {u0, v0, u1 - u0, v1 - v0};
   }
 
   std::vector<Line>& lines() { return lines_; }

@@ -1,8 +1,9 @@
-// engine.Canvas, engine.CanvasScaler and engine.CanvasGroup as scripts see them.
+// engine.Canvas, engine.CanvasScaler, engine.RectMask2D and engine.CanvasGroup as scripts see them.
 #include "engine/lua/bind.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/canvas_scaler.h"
+#include "engine/ui/rect_mask_2d.h"
 
 namespace engine::lua {
 namespace {
@@ -23,6 +24,8 @@ const Registration<CanvasScaler, Behaviour> canvasScaler("engine.CanvasScaler", 
       .Enum("ScreenMatchMode", {{"MatchWidthOrHeight", 0}, {"Expand", 1}, {"Shrink", 2}})
       .Method("ScaleFor", &CanvasScaler::ScaleFor);
 });
+
+const Registration<RectMask2D, Behaviour> rectMask2D("engine.RectMask2D");
 
 const Registration<CanvasGroup, Behaviour> canvasGroup("engine.CanvasGroup", [](ClassBuilder<CanvasGroup>& cls) {
   cls.Property("alpha", &CanvasGroup::alpha, &CanvasGroup::SetAlpha);

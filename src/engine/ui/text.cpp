@@ -4,6 +4,7 @@
 
 #include "engine/object/fields.h"
 #include "engine/object/rect_transform.h"
+#include "engine/text/glyph_atlas.h"
 #include "engine/ui/layout_rebuilder.h"
 
 namespace engine {
@@ -88,6 +89,8 @@ TextGenerator& Text::cachedTextGenerator() {
   generator_.Populate(text_, GetGenerationSettings(rt ? rt->rect().size() : Vector2{}));
   return generator_;
 }
+
+Texture2D* Text::mainTexture() const { return GlyphAtlas::texture(); }
 
 float Text::preferredWidth() const { return layoutGenerator_.GetPreferredWidth(text_, GetGenerationSettings({})); }
 

@@ -44,6 +44,9 @@ class Text : public MaskableGraphic, public ILayoutElement {
   TextGenerator& cachedTextGenerator();
   TextGenerator& cachedTextGeneratorForLayout() { return layoutGenerator_; }
 
+  // The glyph atlas the character quads map into.
+  Texture2D* mainTexture() const override;
+
   float preferredWidth() const override;
   float preferredHeight() const override;
 
