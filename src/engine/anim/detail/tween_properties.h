@@ -1,0 +1,162 @@
+#pragma once
+// The engine properties a tween drives without a getter and setter of its own: for each, the
+// object type, the value type and how the value is read and written.
+#include <cstring>
+#include <type_traits>
+
+#include "engine/anim/detail/tween_record.h"
+#include "engine/math/color.h"
+#include "engine/math/vector.h"
+#include "engine/object/transform.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/scroll_rect.h"
+
+namespace engine {
+
+template <TweenProperty P>
+struct PropertyTraits;
+
+template <>
+struct PropertyTraits<TweenProperty::Position> {
+  using Target = Transform;
+  using Value = Vector3;
+  static Value Get(const Transform& t) { return t.position(); }
+  static void Set(Transform& t, Value p) { t.SetPosition(p); }
+};
+
+template <>
+struct PropertyTraits<TweenProperty::LocalPosition> {
+  using Target = Transform;
+  using Value = Vector3;
+  static Value Get(const Transform& t) { return t.localPosition(); }
+  static void Set(Transform& t, Value p) { t.SetLocalPosition(p); }
+};
+
+template <>
+struct PropertyTraits<TweenProperty::LocalPositionX> {
+  using Target = Transform;
+  using Value = float;
+  static Value Get(const Transform& t) { return t.localPosition().x; }
+  static void Set(Transform& t, float x) {
+    Vector3 p = t.localPosition();
+    p.x = x;
+    t.SetLocalPosition(p);
+  }
+};
+
+template <>
+struct PropertyTraits<TweenProperty::LocalScale> {
+  using Target = Transform;
+  using Value = Vector3;
+  static Value Get(const Transform& t) { return t.localScale(); }
+  static void Set(Transform& t, Value s) { t.SetLocalScale(s); }
+};
+
+// Angles in degrees, each moving straight from the current to the given one.
+template <>
+struct PropertyTraits<TweenProperty::LocalEulerAngles> {
+  using Target = Transform;
+  using Value = Vector3;
+  static Value Get(const Transform& t) { return t.localEulerAngles(); }
+  static void Set(Transform& t, Value degrees) { t.SetLocalEulerAngles(degrees); }
+};
+
+// The alpha alone, the rest of the colour kept.
+template <>
+struct PropertyTraits<TweenProperty::GraphicAlpha> {
+  using Target = Graphic;
+  using Value = float;
+  static Value Get(const Graphic& g) { return g.color().a; }
+  static void Set(Graphic& g, float a) {
+    Color c = g.color();
+    c.a = a;
+    g.SetColor(c);
+  }
+};
+
+template <>
+struct PropertyTraits<TweenProperty::GraphicColor> {
+  using Target = Graphic;
+  using Value = Color;
+  static Value Get(const Graphic& g) { return g.color(); }
+  static void Set(Graphic& g, Value c) { g.SetColor(c); }
+};
+
+template <>
+struct PropertyTraits<TweenProperty::CanvasGroupAlpha> {
+  using Target = CanvasGroup;
+  using Value = float;
+  static Value Get(const CanvasGroup& g) { return g.alpha(); }
+  static void Set(CanvasGroup& g, float a) { g.SetAlpha(a); }
+};
+
+template <>
+struct PropertyTraits<TweenProperty::NormalizedPosition> {
+  using Target = ScrollRect;
+  using Value = Vector2;
+  static Value Get(const ScrollRect& s) { return s.normalizedPosition(); }
+  static void Set(ScrollRect& s, Value p) { s.SetNormalizedPosition(p); }
+};
+
+template <class V>
+PackedValue Pack(V value) {
+  static_assert(std::is_trivially_copyable_v<V> && sizeof(V) <= sizeof(PackedValue::v));
+  PackedValue packed;
+  std::memcpy(packed.v, &value, sizeof value);
+  return packed;
+}
+
+template <class V>
+V Unpack(const PackedValue& packed) {
+  V value;
+  std::memcpy(&value, packed.v, sizeof value);
+  return value;
+}
+
+// Op<P>::Run(args...) for the property P; nothing for a custom tween. Forced inline: the
+// frame's pass runs this for every tween, and a call here costs more than the step itself.
+template <template <TweenProperty> class Op, class... Args>
+[[gnu::always_inline]] inline void Dispatch(TweenProperty property, Args&&... args) {
+  using enum TweenProperty;
+  switch (property) {
+    case Custom: return;
+    case Position: return Op<Position>::Run(args...);
+    case LocalPosition: return Op<LocalPosition>::Run(args...);
+    case LocalPositionX: return Op<LocalPositionX>::Run(args...);
+    case LocalScale: return Op<LocalScale>::Run(args...);
+    case LocalEulerAngles: return Op<LocalEulerAngles>::Run(args...);
+    case GraphicAlpha: return Op<GraphicAlpha>::Run(args...);
+    case GraphicColor: return Op<GraphicColor>::Run(args...);
+    case CanvasGroupAlpha: return Op<CanvasGroupAlpha>::Run(args...);
+    case NormalizedPosition: return Op<NormalizedPosition>::Run(args...);
+  }
+}
+
+// Reads the start value from `object` (the value type's zero once the object is gone).
+template <TweenProperty P>
+struct BeginOp {
+  static void Run(TweenRecord& r, Object* object) {
+    using Traits = PropertyTraits<P>;
+    r.from = Pack(object ? Traits::Get(*static_cast<typename Traits::Target*>(object)) : typename Traits::Value{});
+  }
+};
+
+// Sets the value at eased progress `t` on `object`.
+template <TweenProperty P>
+struct ApplyOp {
+  [[gnu::always_inline]] static void Run(const TweenRecord& r, Object* object, float t) {
+    using Traits = PropertyTraits<P>;
+    using Value = typename Traits::Value;
+    Traits::Set(*static_cast<typename Traits::Target*>(object), TweenValueAt(Unpack<Value>(r.from), Unpack<Value>(r.to), t));
+  }
+};
+
+inline void BeginProperty(TweenRecord& r, Object* object) { Dispatch<BeginOp>(r.property, r, object); }
+
+// Nothing once the object is gone.
+[[gnu::always_inline]] inline void ApplyProperty(const TweenRecord& r, Object* object, float t) {
+  if (object) Dispatch<ApplyOp>(r.property, r, object, t);
+}
+
+}  // namespace engine
