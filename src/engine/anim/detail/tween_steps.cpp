@@ -77,13 +77,19 @@ bool Start(TweenRecord& r, double& dt, Object* target) {
   });
 }
 
-// One frame of a started or starting tween; `target` is its live target, if it has one.
-[[gnu::always_inline]] inline void Advance(TweenRecord& r, double dt, Object* target) {
-  if (!r.started && !Start(r, dt, target)) return;
+// Moves the tween's time on by `dt` and gives its eased progress; `done` at the end.
+[[gnu::always_inline]] inline float Progress(TweenRecord& r, double dt, bool& done) {
   const double duration = r.duration;
   r.elapsed = std::min(r.elapsed + dt, duration);
-  const bool done = r.elapsed + kTimeTolerance >= duration;
-  const float t = done ? 1.0f : Eased(r.ease, static_cast<float>(r.elapsed / duration));
+  done = r.elapsed + kTimeTolerance >= duration;
+  return done ? 1.0f : Eased(r.ease, static_cast<float>(r.elapsed / duration));
+}
+
+// One frame of a started or starting tween; `target` is its live target, if it has one.
+void Advance(TweenRecord& r, double dt, Object* target) {
+  if (!r.started && !Start(r, dt, target)) return;
+  bool done;
+  const float t = Progress(r, dt, done);
   if (!SetValue(r, target, t)) return;
   if (TweenExtras* x = r.extras.get(); x && x->onUpdate && !Call(r, [x] { x->onUpdate(); })) return;
   if (done) FinishTween(r, true, true);
@@ -91,36 +97,48 @@ bool Start(TweenRecord& r, double& dt, Object* target) {
 
 // A plain tween drives a property of its own target and has nothing extra (no delay, no
 // callbacks): its step runs no code of the game's, only the engine's setters. So inside a run
-// of plain tweens nothing can tell in which order the steps happen, and the pass resolves the
-// targets of a whole batch first, asking for each object's memory as it goes, before stepping
-// them: the cache misses of a batch overlap instead of coming one after another.
+// of plain tweens nothing can tell how the steps are arranged, and the pass takes a batch of
+// them of one property at a time: it resolves the batch's targets first, asking for each
+// object's memory as it goes, so that the cache misses overlap, then steps them in order with
+// the property's setter inline.
 bool Plain(const TweenRecord& r) {
   return !r.extras && r.property != TweenProperty::Custom && r.hasTarget && r.object == r.target;
 }
 
 constexpr std::size_t kBatch = 32;
 
-// Steps the run of plain tweens from `first`, at most a batch; returns the index after it.
-std::size_t StepPlainRun(std::vector<TweenRecord>& records, std::size_t first, double scaled, double unscaled) {
-  Object* targets[kBatch];
-  const std::size_t end = std::min(records.size(), first + kBatch);
-  std::size_t last = first;
-  for (; last < end && Plain(records[last]); ++last) {
-    Object* target = Object::Resolve(records[last].target);
-    if (target) __builtin_prefetch(target, 1);
-    targets[last - first] = target;
-  }
-  for (std::size_t i = first; i < last; ++i) {
-    TweenRecord& r = records[i];
-    if (r.killed || r.paused) continue;
-    if (Object* target = targets[i - first]) {
-      Advance(r, r.unscaled ? unscaled : scaled, target);
-    } else {
-      DropTween(r);
+template <TweenProperty P>
+struct PlainRunOp {
+  // Steps the plain tweens of property P from `first`, at most a batch; `last` is set to the
+  // index after them.
+  static void Run(std::vector<TweenRecord>& records, std::size_t first, std::size_t& last, double scaled,
+                  double unscaled) {
+    Object* targets[kBatch];
+    const std::size_t end = std::min(records.size(), first + kBatch);
+    for (last = first; last < end && records[last].property == P && Plain(records[last]); ++last) {
+      Object* target = Object::Resolve(records[last].target);
+      if (target) __builtin_prefetch(target, 1);
+      targets[last - first] = target;
+    }
+    for (std::size_t i = first; i < last; ++i) {
+      TweenRecord& r = records[i];
+      if (r.killed || r.paused) continue;
+      Object* target = targets[i - first];
+      if (!target) {
+        DropTween(r);
+        continue;
+      }
+      if (!r.started) {
+        r.started = true;
+        BeginOp<P>::Run(r, target);
+      }
+      bool done;
+      const float t = Progress(r, r.unscaled ? unscaled : scaled, done);
+      ApplyOp<P>::Run(r, target, t);
+      if (done) FinishTween(r, true, true);
     }
   }
-  return last;
-}
+};
 
 }  // namespace
 
@@ -133,7 +151,9 @@ void StepTweens() {
   // Tweens made by callbacks during the pass wait for the next one, so the array stays put.
   for (std::size_t i = 0, n = records.size(); i < n;) {
     if (Plain(records[i])) {
-      i = StepPlainRun(records, i, scaled, unscaled);
+      std::size_t next = i;
+      Dispatch<PlainRunOp>(records[i].property, records, i, next, scaled, unscaled);
+      i = next;
       continue;
     }
     TweenRecord& r = records[i++];
