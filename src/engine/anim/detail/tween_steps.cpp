@@ -109,34 +109,38 @@ constexpr std::size_t kBatch = 32;
 
 template <TweenProperty P>
 struct PlainRunOp {
-  // Steps the plain tweens of property P from `first`, at most a batch; `last` is set to the
+  // Steps the plain tweens of property P from `first`, at most a batch; `next` is set to the
   // index after them.
-  static void Run(std::vector<TweenRecord>& records, std::size_t first, std::size_t& last, double scaled,
+  static void Run(std::vector<TweenRecord>& records, std::size_t first, std::size_t& next, double scaled,
                   double unscaled) {
+    // Locals, not the vector and `next`, which the compiler would have to read again after
+    // every store.
+    TweenRecord* const batch = records.data() + first;
+    const std::size_t most = std::min(records.size() - first, kBatch);
     Object* targets[kBatch];
-    const std::size_t end = std::min(records.size(), first + kBatch);
-    for (last = first; last < end && records[last].property == P && Plain(records[last]); ++last) {
-      Object* target = Object::Resolve(records[last].target);
+    std::size_t count = 0;
+    for (; count < most && batch[count].property == P && Plain(batch[count]); ++count) {
+      Object* target = Object::Resolve(batch[count].target);
       if (target) __builtin_prefetch(target, 1);
-      targets[last - first] = target;
+      targets[count] = target;
     }
-    for (std::size_t i = first; i < last; ++i) {
-      TweenRecord& r = records[i];
+    for (std::size_t i = 0; i < count; ++i) {
+      TweenRecord& r = batch[i];
       if (r.killed || r.paused) continue;
-      Object* target = targets[i - first];
-      if (!target) {
+      if (!targets[i]) {
         DropTween(r);
         continue;
       }
       if (!r.started) {
         r.started = true;
-        BeginOp<P>::Run(r, target);
+        BeginOp<P>::Run(r, targets[i]);
       }
       bool done;
       const float t = Progress(r, r.unscaled ? unscaled : scaled, done);
-      ApplyOp<P>::Run(r, target, t);
+      ApplyOp<P>::Run(r, targets[i], t);
       if (done) FinishTween(r, true, true);
     }
+    next = first + count;
   }
 };
 
