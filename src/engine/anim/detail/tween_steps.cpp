@@ -12,6 +12,10 @@ namespace {
 // Sums of frame times drift by a few ulps; a step this close to the end is the end.
 constexpr double kTimeTolerance = 1e-9;
 
+// Nonzero while the pass runs or a tween's own function does: no pass may start then, as it
+// would move the records those hold.
+int busy = 0;
+
 void Release(TweenExtras& x) {
   x.access.reset();
   x.onUpdate = nullptr;
@@ -21,13 +25,12 @@ void Release(TweenExtras& x) {
 // Runs a function of the tween's own (only a tween with extras has any), which may kill the
 // tween or make others; false when the tween died.
 template <class F>
-bool Call(TweenRecord& r, F run) {
+[[gnu::always_inline]] inline bool Call(TweenRecord& r, F run) {
   TweenExtras& x = *r.extras;
-  TweenStore& store = TweenStore::Get();
   ++x.calls;
-  ++store.busy;
+  ++busy;
   run();
-  --store.busy;
+  --busy;
   --x.calls;
   if (r.killed && x.calls == 0) Release(x);
   return !r.killed;
@@ -147,9 +150,9 @@ struct PlainRunOp {
 }  // namespace
 
 void StepTweens() {
+  if (busy) return;
+  ++busy;
   TweenStore& store = TweenStore::Get();
-  if (store.busy) return;
-  ++store.busy;
   std::vector<TweenRecord>& records = store.TakeInWaiting();
   const double scaled = Time::deltaTime(), unscaled = Time::unscaledDeltaTime();
   // Tweens made by callbacks during the pass wait for the next one, so the array stays put.
@@ -165,7 +168,7 @@ void StepTweens() {
     if (!r.killed && !r.paused && TargetLives(r, target)) Advance(r, r.unscaled ? unscaled : scaled, target);
   }
   store.RemoveKilled();
-  --store.busy;
+  --busy;
 }
 
 void FinishTween(TweenRecord& r, bool withCallbacks, bool endApplied) {

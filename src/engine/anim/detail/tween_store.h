@@ -37,9 +37,6 @@ class TweenStore {
     for (TweenRecord& r : waiting_) visit(r);
   }
 
-  // Nonzero while the pass runs or a tween's own function does: no pass may start then.
-  int busy = 0;
-
  private:
   struct Slot {
     std::uint32_t generation = 1;
