@@ -17,87 +17,63 @@ namespace engine {
 template <TweenProperty P>
 struct PropertyTraits;
 
-template <>
-struct PropertyTraits<TweenProperty::Position> {
-  using Target = Transform;
-  using Value = Vector3;
-  static Value Get(const Transform& t) { return t.position(); }
-  static void Set(Transform& t, Value p) { t.SetPosition(p); }
+// A property read and written whole through the object's accessors. Plain calls, not member
+// pointers, so that the compiler can still step past the virtual call of a transform's setter.
+template <class T, class V, auto Getter, auto Setter>
+struct Accessors {
+  using Target = T;
+  using Value = V;
+  static V Get(const T& target) { return Getter(target); }
+  static void Set(T& target, V value) { Setter(target, value); }
 };
 
 template <>
-struct PropertyTraits<TweenProperty::LocalPosition> {
-  using Target = Transform;
-  using Value = Vector3;
-  static Value Get(const Transform& t) { return t.localPosition(); }
-  static void Set(Transform& t, Value p) { t.SetLocalPosition(p); }
-};
-
+struct PropertyTraits<TweenProperty::Position>
+    : Accessors<Transform, Vector3, [](const Transform& t) { return t.position(); },
+                [](Transform& t, Vector3 v) { t.SetPosition(v); }> {};
 template <>
-struct PropertyTraits<TweenProperty::LocalPositionX> {
-  using Target = Transform;
-  using Value = float;
-  static Value Get(const Transform& t) { return t.localPosition().x; }
-  static void Set(Transform& t, float x) {
-    Vector3 p = t.localPosition();
-    p.x = x;
-    t.SetLocalPosition(p);
-  }
-};
-
+struct PropertyTraits<TweenProperty::LocalPosition>
+    : Accessors<Transform, Vector3, [](const Transform& t) { return t.localPosition(); },
+                [](Transform& t, Vector3 v) { t.SetLocalPosition(v); }> {};
 template <>
-struct PropertyTraits<TweenProperty::LocalScale> {
-  using Target = Transform;
-  using Value = Vector3;
-  static Value Get(const Transform& t) { return t.localScale(); }
-  static void Set(Transform& t, Value s) { t.SetLocalScale(s); }
-};
-
+struct PropertyTraits<TweenProperty::LocalScale>
+    : Accessors<Transform, Vector3, [](const Transform& t) { return t.localScale(); },
+                [](Transform& t, Vector3 v) { t.SetLocalScale(v); }> {};
 // Angles in degrees, each moving straight from the current to the given one.
 template <>
-struct PropertyTraits<TweenProperty::LocalEulerAngles> {
-  using Target = Transform;
-  using Value = Vector3;
-  static Value Get(const Transform& t) { return t.localEulerAngles(); }
-  static void Set(Transform& t, Value degrees) { t.SetLocalEulerAngles(degrees); }
-};
-
-// The alpha alone, the rest of the colour kept.
+struct PropertyTraits<TweenProperty::LocalEulerAngles>
+    : Accessors<Transform, Vector3, [](const Transform& t) { return t.localEulerAngles(); },
+                [](Transform& t, Vector3 v) { t.SetLocalEulerAngles(v); }> {};
 template <>
-struct PropertyTraits<TweenProperty::GraphicAlpha> {
-  using Target = Graphic;
+struct PropertyTraits<TweenProperty::GraphicColor>
+    : Accessors<Graphic, Color, [](const Graphic& g) { return g.color(); },
+                [](Graphic& g, Color c) { g.SetColor(c); }> {};
+template <>
+struct PropertyTraits<TweenProperty::CanvasGroupAlpha>
+    : Accessors<CanvasGroup, float, [](const CanvasGroup& g) { return g.alpha(); },
+                [](CanvasGroup& g, float a) { g.SetAlpha(a); }> {};
+template <>
+struct PropertyTraits<TweenProperty::NormalizedPosition>
+    : Accessors<ScrollRect, Vector2, [](const ScrollRect& s) { return s.normalizedPosition(); },
+                [](ScrollRect& s, Vector2 p) { s.SetNormalizedPosition(p); }> {};
+
+// One number of a property read and written whole, the others kept.
+template <class Whole, float Whole::Value::*Member>
+struct Part {
+  using Target = typename Whole::Target;
   using Value = float;
-  static Value Get(const Graphic& g) { return g.color().a; }
-  static void Set(Graphic& g, float a) {
-    Color c = g.color();
-    c.a = a;
-    g.SetColor(c);
+  static float Get(const Target& target) { return Whole::Get(target).*Member; }
+  static void Set(Target& target, float number) {
+    typename Whole::Value value = Whole::Get(target);
+    value.*Member = number;
+    Whole::Set(target, value);
   }
 };
 
 template <>
-struct PropertyTraits<TweenProperty::GraphicColor> {
-  using Target = Graphic;
-  using Value = Color;
-  static Value Get(const Graphic& g) { return g.color(); }
-  static void Set(Graphic& g, Value c) { g.SetColor(c); }
-};
-
+struct PropertyTraits<TweenProperty::LocalPositionX> : Part<PropertyTraits<TweenProperty::LocalPosition>, &Vector3::x> {};
 template <>
-struct PropertyTraits<TweenProperty::CanvasGroupAlpha> {
-  using Target = CanvasGroup;
-  using Value = float;
-  static Value Get(const CanvasGroup& g) { return g.alpha(); }
-  static void Set(CanvasGroup& g, float a) { g.SetAlpha(a); }
-};
-
-template <>
-struct PropertyTraits<TweenProperty::NormalizedPosition> {
-  using Target = ScrollRect;
-  using Value = Vector2;
-  static Value Get(const ScrollRect& s) { return s.normalizedPosition(); }
-  static void Set(ScrollRect& s, Value p) { s.SetNormalizedPosition(p); }
-};
+struct PropertyTraits<TweenProperty::GraphicAlpha> : Part<PropertyTraits<TweenProperty::GraphicColor>, &Color::a> {};
 
 template <class V>
 PackedValue Pack(V value) {
