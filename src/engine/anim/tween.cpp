@@ -104,7 +104,7 @@ float Tween::duration() const {
 
 Tween Tweens::Add(std::unique_ptr<TweenAccess> access, float duration) {
   TweenRecord r;
-  ExtrasOf(r).access = std::move(access);
+  r.access = std::move(access);
   return TweenStore::Get().Add(std::move(r), duration);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // One tween as the store keeps it. The timing and, for an engine property, the start and end
 // values sit inline, so a frame steps plain records one after the other with no call through
-// a pointer; what only some tweens have (a delay, callbacks, a getter and setter of the
-// caller's own) sits apart, allocated for those alone.
+// a pointer; a getter and setter of the caller's own, and what only some tweens have (a delay,
+// callbacks), sit apart, allocated for those alone.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -36,10 +36,6 @@ struct PackedValue {
 struct TweenExtras {
   double delay = 0;
   double delayElapsed = 0;
-  // Calls of this tween's own functions on the stack: what it holds is released only once
-  // none is, so a setter may kill its own tween and go on using what it captured.
-  int calls = 0;
-  std::unique_ptr<TweenAccess> access;
   std::function<void()> onUpdate;
   std::function<void()> onComplete;
 };
@@ -52,6 +48,7 @@ struct TweenRecord {
   ObjectId target;         // what it dies with and is found by, when it has one
   PackedValue from;
   PackedValue to;
+  std::unique_ptr<TweenAccess> access;  // a custom tween's getter and setter
   std::unique_ptr<TweenExtras> extras;
   TweenProperty property = TweenProperty::Custom;
   Ease ease = Ease::OutQuad;
@@ -60,6 +57,9 @@ struct TweenRecord {
   bool started = false;
   bool paused = false;
   bool killed = false;
+  // Calls of this tween's own functions on the stack: what it holds is released only once
+  // none is, so a setter may kill its own tween and go on using what it captured.
+  std::uint16_t calls = 0;
 };
 
 }  // namespace engine

@@ -16,23 +16,24 @@ constexpr double kTimeTolerance = 1e-9;
 // would move the records those hold.
 int busy = 0;
 
-void Release(TweenExtras& x) {
-  x.access.reset();
-  x.onUpdate = nullptr;
-  x.onComplete = nullptr;
+void Release(TweenRecord& r) {
+  r.access.reset();
+  if (TweenExtras* x = r.extras.get()) {
+    x->onUpdate = nullptr;
+    x->onComplete = nullptr;
+  }
 }
 
-// Runs a function of the tween's own (only a tween with extras has any), which may kill the
-// tween or make others; false when the tween died.
+// Runs a function of the tween's own, which may kill the tween or make others; false when the
+// tween died.
 template <class F>
 [[gnu::always_inline]] inline bool Call(TweenRecord& r, F run) {
-  TweenExtras& x = *r.extras;
-  ++x.calls;
+  ++r.calls;
   ++busy;
   run();
   --busy;
-  --x.calls;
-  if (r.killed && x.calls == 0) Release(x);
+  --r.calls;
+  if (r.killed && r.calls == 0) Release(r);
   return !r.killed;
 }
 
@@ -55,7 +56,7 @@ Object* Driven(const TweenRecord& r, Object* target) {
 [[gnu::always_inline]] inline bool SetValue(TweenRecord& r, Object* target, float t) {
   if (r.property == TweenProperty::Custom) {
     return Call(r, [&] {
-      if (r.extras->access) r.extras->access->Apply(t);
+      if (r.access) r.access->Apply(t);
     });
   }
   ApplyProperty(r, Driven(r, target), t);
@@ -76,7 +77,7 @@ bool Start(TweenRecord& r, double& dt, Object* target) {
     return true;
   }
   return Call(r, [&] {
-    if (r.extras->access) r.extras->access->Begin();
+    if (r.access) r.access->Begin();
   });
 }
 
@@ -185,7 +186,7 @@ void FinishTween(TweenRecord& r, bool withCallbacks, bool endApplied) {
 void DropTween(TweenRecord& r) {
   if (!r.killed) TweenStore::Get().NoteKilled();
   r.killed = true;
-  if (r.extras && r.extras->calls == 0) Release(*r.extras);
+  if (r.calls == 0) Release(r);
 }
 
 }  // namespace engine
