@@ -36,6 +36,7 @@ void BM_TickWithObjects(benchmark::State& state) {
 void BM_GlideTweens(benchmark::State& state) {
   for (engine::Transform* t : MakeObjects()) ExtentionTessel::SetGlidePos(*t, 1, 2, 3, kLong);
   for (auto _ : state) engine::PlayerLoop::Tick(kFrame);
+  if (engine::Tweens::activeCount() != kTweens) state.SkipWithError("tweens ended during the run");
   engine::PlayerLoop::Reset();
 }
 

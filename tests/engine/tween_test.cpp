@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/anim/tween.h"
 #include "engine/anim/tween_shortcuts.h"
 #include "engine/log/log.h"
 #include "engine/loop/time.h"
 #include "engine/object/game_object.h"
+#include "engine/object/ref.h"
 #include "engine/object/transform.h"
 #include "engine/ui/image.h"
 #include "support/world.h"
@@ -186,6 +188,41 @@ TEST_F(TweenTest, TargetsArePausedResumedAndKilledTogether) {
   Frames(6);
   EXPECT_NEAR(a->localPosition().x, 2, 1e-4);
   EXPECT_NEAR(a->localScale().x, 1.2f, 1e-4);
+}
+
+// Tweens without callbacks are stepped in batches; what a callback did earlier in the same
+// pass must still reach the tweens after it, and the last of two tweens of one value wins.
+TEST_F(TweenTest, ManyTweensStepInTheOrderMadeAndSeeWhatEarlierCallbacksDid) {
+  constexpr int kCount = 80;  // more than one batch
+  std::vector<Transform*> movers;
+  std::vector<Tween> tweens;
+  for (int i = 0; i < kCount; ++i) movers.push_back(GameObject::Create("mover")->transform());
+  Ref<GameObject> doomed(movers[60]->gameObject());
+  for (int i = 0; i < kCount; ++i) {
+    tweens.push_back(DOLocalMove(movers[i], {10, 0, 0}, 1).SetEase(Ease::Linear));
+    if (i == 9)
+      ToValue(1, 1).OnUpdate([&] {
+        if (sets > 1) return;
+        Tweens::Kill(movers[40]);
+        Object::DestroyImmediate(movers[60]->gameObject());
+      });
+  }
+  DOLocalMove(movers[0], {0, 20, 0}, 1).SetEase(Ease::Linear);  // made last: its value stands
+  Object::Destroy(movers[70]->gameObject());  // gone at the end of the first frame
+  Frames(6);
+  EXPECT_FALSE(doomed);
+  for (int i : {1, 9, 10, 39, 41, 59, 61, 79}) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(movers[i]->localPosition().x, 1, 1e-4);
+    EXPECT_TRUE(tweens[i].IsActive());
+  }
+  // The later tween set the value each frame after the earlier one; it started from where the
+  // earlier one had put it in the first frame.
+  EXPECT_NEAR(movers[0]->localPosition().y, 2, 1e-4);
+  EXPECT_NEAR(movers[0]->localPosition().x, 10.0f / 60 * 0.9f, 1e-4);
+  EXPECT_EQ(movers[40]->localPosition().x, 0);  // killed before its first step
+  for (int i : {40, 60, 70}) EXPECT_FALSE(tweens[i].IsActive()) << i;
+  EXPECT_EQ(Tweens::activeCount(), kCount - 3 + 2);
 }
 
 TEST_F(TweenTest, ATweenPlaysUntilPausedAndStopsPlayingWhenItEnds) {

@@ -1,8 +1,10 @@
 #pragma once
 // Easing: how a tween's progress (0 to 1 in time) maps to progress in value.
+#include <cstdint>
+
 namespace engine {
 
-enum class Ease {
+enum class Ease : std::uint8_t {
   Linear,
   InSine, OutSine, InOutSine,
   InQuad, OutQuad, InOutQuad,

@@ -4,239 +4,160 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/anim/detail/tween_steps.h"
+#include "engine/anim/detail/tween_store.h"
 #include "engine/loop/player_loop.h"
-#include "engine/loop/time.h"
 
 namespace engine {
 namespace {
 
-// Sums of frame times drift by a few ulps; a step this close to the end is the end.
-constexpr double kTimeTolerance = 1e-9;
+TweenExtras& ExtrasOf(TweenRecord& r) {
+  if (!r.extras) r.extras = std::make_unique<TweenExtras>();
+  return *r.extras;
+}
 
-struct TweenList {
-  // Killed tweens stay listed, inert, until the end of the next step pass, so a callback may
-  // kill or add tweens while the pass runs.
-  std::vector<std::shared_ptr<TweenCore>> tweens;
-  int hook = 0;
-};
-
-TweenList& L() {
-  static TweenList list;
-  return list;
+void End(TweenRecord& r, bool complete) {
+  if (complete) {
+    FinishTween(r, true);
+  } else {
+    DropTween(r);
+  }
 }
 
 }  // namespace
 
-// ---- TweenCore
-
-template <class F>
-bool TweenCore::Call(F run) {
-  ++calls_;
-  run();
-  --calls_;
-  if (killed_ && calls_ == 0) Release();
-  return !killed_;
-}
-
-void TweenCore::Step(double dt) {
-  if (paused_) return;
-  if (hasTarget_ && !target_) {
-    Drop();
-    return;
-  }
-  if (!started_) {
-    delayElapsed_ += dt;
-    if (delayElapsed_ + kTimeTolerance < delay_) return;
-    dt = std::max(0.0, delayElapsed_ - delay_);
-    started_ = true;
-    if (!Call([this] { Begin(); })) return;
-  }
-  elapsed_ = std::min(elapsed_ + dt, duration_);
-  bool done = elapsed_ + kTimeTolerance >= duration_;
-  float t = done ? 1.0f : ApplyEase(ease_, static_cast<float>(elapsed_ / duration_));
-  if (!Call([this, t] {
-        Apply(t);
-        if (onUpdate_ && !killed_) onUpdate_();
-      }))
-    return;
-  if (done) Finish(true, true);
-}
-
-void TweenCore::Finish(bool withCallbacks, bool endApplied) {
-  if (killed_) return;
-  if (hasTarget_ && !target_) {
-    Drop();
-    return;
-  }
-  elapsed_ = duration_;
-  if (!endApplied && !Call([this] { Apply(1.0f); })) return;
-  auto action = std::move(onComplete_);
-  Drop();
-  if (withCallbacks && action) action();
-}
-
-void TweenCore::Drop() {
-  killed_ = true;
-  if (calls_ == 0) Release();
-}
-
-void TweenCore::Release() {
-  onUpdate_ = nullptr;
-  onComplete_ = nullptr;
-  DropValueAccess();
-}
-
 // ---- Tween
 
-std::shared_ptr<TweenCore> Tween::Live() const {
-  auto core = core_.lock();
-  return core && !core->killed_ ? core : nullptr;
+TweenRecord* Tween::Live() const {
+  TweenRecord* r = TweenStore::Get().Find(*this);
+  return r && !r->killed ? r : nullptr;
 }
 
 bool Tween::IsActive() const { return Live() != nullptr; }
 
 bool Tween::IsPlaying() const {
-  auto core = Live();
-  return core && !core->paused_;
+  const TweenRecord* r = Live();
+  return r && !r->paused;
 }
 
 Tween& Tween::SetEase(Ease ease) {
-  if (auto core = Live()) core->ease_ = ease;
+  if (TweenRecord* r = Live()) r->ease = ease;
   return *this;
 }
 
 Tween& Tween::SetDelay(float seconds) {
-  if (auto core = Live(); core && !core->started_) core->delay_ = std::isfinite(seconds) ? std::max(0.0f, seconds) : 0.0;
+  if (TweenRecord* r = Live(); r && !r->started)
+    ExtrasOf(*r).delay = std::isfinite(seconds) ? std::max(0.0f, seconds) : 0.0;
   return *this;
 }
 
 Tween& Tween::SetUpdate(bool unscaledTime) {
-  if (auto core = Live()) core->unscaled_ = unscaledTime;
+  if (TweenRecord* r = Live()) r->unscaled = unscaledTime;
   return *this;
 }
 
 Tween& Tween::SetTarget(const Object* target) {
-  if (auto core = Live()) {
-    core->hasTarget_ = target != nullptr;
-    core->target_ = target;
+  if (TweenRecord* r = Live()) {
+    r->hasTarget = target != nullptr;
+    r->target = target && !target->destroyed() ? target->id() : ObjectId{};
   }
   return *this;
 }
 
 Tween& Tween::OnUpdate(std::function<void()> action) {
-  if (auto core = Live()) core->onUpdate_ = std::move(action);
+  if (TweenRecord* r = Live()) ExtrasOf(*r).onUpdate = std::move(action);
   return *this;
 }
 
 Tween& Tween::OnComplete(std::function<void()> action) {
-  if (auto core = Live()) core->onComplete_ = std::move(action);
+  if (TweenRecord* r = Live()) ExtrasOf(*r).onComplete = std::move(action);
   return *this;
 }
 
 void Tween::Pause() {
-  if (auto core = Live()) core->paused_ = true;
+  if (TweenRecord* r = Live()) r->paused = true;
 }
 
 void Tween::Play() {
-  if (auto core = Live()) core->paused_ = false;
+  if (TweenRecord* r = Live()) r->paused = false;
 }
 
 void Tween::Kill(bool complete) {
-  auto core = Live();
-  if (!core) return;
-  if (complete) {
-    core->Finish(true);
-  } else {
-    core->Drop();
-  }
+  if (TweenRecord* r = Live()) End(*r, complete);
 }
 
 void Tween::Complete(bool withCallbacks) {
-  if (auto core = Live()) core->Finish(withCallbacks);
+  if (TweenRecord* r = Live()) FinishTween(*r, withCallbacks);
 }
 
 float Tween::elapsed() const {
-  auto core = core_.lock();
-  return core ? static_cast<float>(core->elapsed_) : 0.0f;
+  const TweenRecord* r = TweenStore::Get().Find(*this);
+  return r ? static_cast<float>(r->elapsed) : 0.0f;
 }
 
 float Tween::duration() const {
-  auto core = core_.lock();
-  return core ? static_cast<float>(core->duration_) : 0.0f;
+  const TweenRecord* r = TweenStore::Get().Find(*this);
+  return r ? r->duration : 0.0f;
 }
 
 // ---- Tweens
 
-Tween Tweens::Add(std::shared_ptr<TweenCore> core, float duration) {
-  TweenList& l = L();
-  if (l.hook == 0) l.hook = PlayerLoop::AddHook(PlayerLoop::Phase::Poll, &Tweens::Update);
-  core->duration_ = std::isfinite(duration) ? std::max(0.0f, duration) : 0.0;
-  l.tweens.push_back(core);
-  return Tween(core);
-}
-
-void Tweens::Update() {
-  auto& tweens = L().tweens;
-  // Tweens added by callbacks during the pass wait for the next frame.
-  for (std::size_t i = 0, n = tweens.size(); i < n; ++i) {
-    // The list owns every core until the erase below, whatever the callbacks kill or add, so
-    // a plain pointer outlives the step (a counted copy per tween per frame is measurable).
-    TweenCore* core = tweens[i].get();
-    if (!core->killed_) core->Step(core->unscaled_ ? Time::unscaledDeltaTime() : Time::deltaTime());
-  }
-  std::erase_if(tweens, [](const auto& core) { return core->killed_; });
+Tween Tweens::Add(std::unique_ptr<TweenAccess> access, float duration) {
+  TweenRecord r;
+  r.access = std::move(access);
+  return TweenStore::Get().Add(std::move(r), duration);
 }
 
 template <class F>
 int Tweens::ForTarget(const Object* target, F action) {
   if (!target) return 0;
-  // A snapshot: completing a tween runs callbacks that may add tweens.
-  std::vector<std::shared_ptr<TweenCore>> matching;
-  for (const auto& core : L().tweens)
-    if (!core->killed_ && core->hasTarget_ && core->target_.id() == target->id()) matching.push_back(core);
-  for (const auto& core : matching) action(*core);
+  TweenStore& store = TweenStore::Get();
+  // Handles, not records: completing a tween runs callbacks that may make or end others.
+  std::vector<Tween> matching;
+  store.ForEach([&](const TweenRecord& r) {
+    if (!r.killed && r.hasTarget && r.target == target->id()) matching.push_back(store.HandleOf(r));
+  });
+  for (const Tween& handle : matching)
+    if (TweenRecord* r = store.Find(handle)) action(*r);
   return static_cast<int>(matching.size());
 }
 
 int Tweens::Kill(const Object* target, bool complete) {
-  return ForTarget(target, [complete](TweenCore& core) {
-    if (complete) {
-      core.Finish(true);
-    } else {
-      core.Drop();
-    }
-  });
+  return ForTarget(target, [complete](TweenRecord& r) { End(r, complete); });
 }
 
 int Tweens::Pause(const Object* target) {
-  return ForTarget(target, [](TweenCore& core) { core.paused_ = true; });
+  return ForTarget(target, [](TweenRecord& r) { r.paused = true; });
 }
 
 int Tweens::Play(const Object* target) {
-  return ForTarget(target, [](TweenCore& core) { core.paused_ = false; });
+  return ForTarget(target, [](TweenRecord& r) { r.paused = false; });
 }
 
 bool Tweens::IsTweening(const Object* target) {
-  return ForTarget(target, [](TweenCore&) {}) > 0;
+  return ForTarget(target, [](TweenRecord&) {}) > 0;
 }
 
 int Tweens::KillAll(bool complete) {
-  auto tweens = L().tweens;
+  TweenStore& store = TweenStore::Get();
+  std::vector<Tween> live;
+  store.ForEach([&](const TweenRecord& r) {
+    if (!r.killed) live.push_back(store.HandleOf(r));
+  });
   int count = 0;
-  for (const auto& core : tweens) {
-    if (core->killed_) continue;
+  for (const Tween& handle : live) {
+    TweenRecord* r = store.Find(handle);
+    if (!r || r->killed) continue;
     ++count;
-    if (complete) {
-      core->Finish(true);
-    } else {
-      core->Drop();
-    }
+    End(*r, complete);
   }
   return count;
 }
 
 int Tweens::activeCount() {
-  return static_cast<int>(std::count_if(L().tweens.begin(), L().tweens.end(), [](const auto& c) { return !c->killed_; }));
+  int count = 0;
+  TweenStore::Get().ForEach([&](const TweenRecord& r) { count += r.killed ? 0 : 1; });
+  return count;
 }
 
 namespace {

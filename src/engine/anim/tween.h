@@ -14,19 +14,23 @@
 //
 // Every tween advances in the Poll phase of the frame, before Update, so behaviours see
 // values that are current for the frame, and a tween made during a frame first moves in the
-// next one.
+// next one. Tweens step in the order they were made, so their callbacks run in that order.
 #include <concepts>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <type_traits>
 
 #include "engine/anim/ease.h"
-#include "engine/object/ref.h"
 
 namespace engine {
 
-class TweenCore;
+class Object;
+class TweenStore;
+struct TweenRecord;
 
+// A handle: a slot of the tween store and the generation of its tween, so a handle of a tween
+// that is gone resolves to nothing however the slot was reused.
 class Tween {
  public:
   Tween() = default;
@@ -57,11 +61,13 @@ class Tween {
   float duration() const;
 
  private:
-  friend class Tweens;
-  explicit Tween(std::weak_ptr<TweenCore> core) : core_(std::move(core)) {}
-  std::shared_ptr<TweenCore> Live() const;
+  friend class TweenStore;
+  Tween(std::uint32_t slot, std::uint32_t generation) : slot_(slot), generation_(generation) {}
+  // The tween while it is not killed, or null.
+  TweenRecord* Live() const;
 
-  std::weak_ptr<TweenCore> core_;
+  std::uint32_t slot_ = 0;
+  std::uint32_t generation_ = 0;
 };
 
 // A value type a tween can drive: a number or a type with a static Lerp (vectors, colours).
@@ -70,68 +76,36 @@ concept Tweenable = std::is_arithmetic_v<T> || requires(T a, float t) {
   { T::Lerp(a, a, t) } -> std::convertible_to<T>;
 };
 
-// The shared part of every tween; the value is the subclass's business.
-class TweenCore {
+// The value at progress `t` from `from` to `to`, `to` itself at 1 or more.
+template <Tweenable T>
+T TweenValueAt(T from, T to, float t) {
+  if (t >= 1) return to;
+  if constexpr (std::is_arithmetic_v<T>) {
+    return static_cast<T>(from + (to - from) * t);
+  } else {
+    return T::Lerp(from, to, t);
+  }
+}
+
+// How a tween of the caller's own reads and writes its value.
+class TweenAccess {
  public:
-  virtual ~TweenCore() = default;
-
- protected:
-  // The value at the start, read when the delay ends.
+  virtual ~TweenAccess() = default;
+  // Reads the value at the start, when the delay ends.
   virtual void Begin() = 0;
-  // The value at eased progress `t` (1 gives the end value exactly).
+  // Sets the value at eased progress `t` (1 gives the end value exactly).
   virtual void Apply(float t) = 0;
-  virtual void DropValueAccess() = 0;
-
- private:
-  friend class Tween;
-  friend class Tweens;
-  // One frame's step; `dt` in the tween's own time.
-  void Step(double dt);
-  void Finish(bool withCallbacks, bool endApplied = false);
-  // Runs user code (getter, setter, callbacks), which may kill this very tween; what it holds
-  // is released only once none of its calls is on the stack. False when the tween died.
-  template <class F>
-  bool Call(F run);
-  void Drop();
-  void Release();
-
-  double duration_ = 0;
-  double delay_ = 0;
-  double delayElapsed_ = 0;
-  double elapsed_ = 0;
-  Ease ease_ = Ease::OutQuad;
-  bool unscaled_ = false;
-  bool started_ = false;
-  bool paused_ = false;
-  bool killed_ = false;
-  bool hasTarget_ = false;
-  int calls_ = 0;
-  Ref<Object> target_;
-  std::function<void()> onUpdate_;
-  std::function<void()> onComplete_;
 };
 
 template <Tweenable T>
-class ValueTween final : public TweenCore {
+class ValueAccess final : public TweenAccess {
  public:
-  ValueTween(std::function<T()> getter, std::function<void(T)> setter, T endValue)
+  ValueAccess(std::function<T()> getter, std::function<void(T)> setter, T endValue)
       : getter_(std::move(getter)), setter_(std::move(setter)), end_(endValue) {}
 
- protected:
   void Begin() override { start_ = getter_ ? getter_() : end_; }
   void Apply(float t) override {
-    if (!setter_) return;
-    if (t >= 1) {
-      setter_(end_);
-    } else if constexpr (std::is_arithmetic_v<T>) {
-      setter_(static_cast<T>(start_ + (end_ - start_) * t));
-    } else {
-      setter_(T::Lerp(start_, end_, t));
-    }
-  }
-  void DropValueAccess() override {
-    getter_ = nullptr;
-    setter_ = nullptr;
+    if (setter_) setter_(TweenValueAt(start_, end_, t));
   }
 
  private:
@@ -148,7 +122,7 @@ class Tweens {
   template <Tweenable T>
   static Tween To(std::type_identity_t<std::function<T()>> getter,
                   std::type_identity_t<std::function<void(T)>> setter, T endValue, float duration) {
-    return Add(std::make_shared<ValueTween<T>>(std::move(getter), std::move(setter), endValue), duration);
+    return Add(std::make_unique<ValueAccess<T>>(std::move(getter), std::move(setter), endValue), duration);
   }
 
   // By target; each returns the number of tweens it touched.
@@ -162,8 +136,7 @@ class Tweens {
   static int activeCount();
 
  private:
-  static Tween Add(std::shared_ptr<TweenCore> core, float duration);
-  static void Update();
+  static Tween Add(std::unique_ptr<TweenAccess> access, float duration);
   template <class F>
   static int ForTarget(const Object* target, F action);
 };

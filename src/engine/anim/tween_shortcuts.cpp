@@ -2,88 +2,65 @@
 
 #include <fmt/format.h>
 
+#include "engine/anim/detail/tween_properties.h"
+#include "engine/anim/detail/tween_store.h"
 #include "engine/log/log.h"
-#include "engine/object/transform.h"
-#include "engine/ui/canvas_group.h"
-#include "engine/ui/graphic.h"
-#include "engine/ui/scroll_rect.h"
 
 namespace engine {
 namespace {
 
-// `get(target)` and `set(target, value)` run only while the target lives.
-template <class T, class Target, class Get, class Set>
-Tween Drive(const char* what, Target* target, T endValue, float duration, Get get, Set set) {
+// A tween of property P of `target`, which is also its target.
+template <TweenProperty P>
+Tween Drive(const char* what, typename PropertyTraits<P>::Target* target, typename PropertyTraits<P>::Value endValue,
+            float duration) {
   if (!target) {
     Debug::LogError(fmt::format("{}: no object to tween", what));
     return {};
   }
-  Ref<Target> ref(target);
-  return Tweens::To<T>([ref, get] { return ref ? get(*ref.get()) : T{}; },
-                       [ref, set](T value) {
-                         if (Target* live = ref.get()) set(*live, value);
-                       },
-                       endValue, duration)
-      .SetTarget(target);
+  TweenRecord r;
+  r.property = P;
+  r.object = r.target = target->destroyed() ? ObjectId{} : target->id();
+  r.hasTarget = true;
+  r.to = Pack(endValue);
+  return TweenStore::Get().Add(std::move(r), duration);
 }
 
 }  // namespace
 
 Tween DOFade(Graphic* graphic, float endAlpha, float duration) {
-  return Drive<float>("DOFade", graphic, endAlpha, duration, [](Graphic& g) { return g.color().a; },
-                      [](Graphic& g, float a) {
-                        Color c = g.color();
-                        c.a = a;
-                        g.SetColor(c);
-                      });
+  return Drive<TweenProperty::GraphicAlpha>("DOFade", graphic, endAlpha, duration);
 }
 
 Tween DOColor(Graphic* graphic, Color endValue, float duration) {
-  return Drive<Color>("DOColor", graphic, endValue, duration, [](Graphic& g) { return g.color(); },
-                      [](Graphic& g, Color c) { g.SetColor(c); });
+  return Drive<TweenProperty::GraphicColor>("DOColor", graphic, endValue, duration);
 }
 
 Tween DOFade(CanvasGroup* group, float endAlpha, float duration) {
-  return Drive<float>("DOFade", group, endAlpha, duration, [](CanvasGroup& g) { return g.alpha(); },
-                      [](CanvasGroup& g, float a) { g.SetAlpha(a); });
+  return Drive<TweenProperty::CanvasGroupAlpha>("DOFade", group, endAlpha, duration);
 }
 
 Tween DONormalizedPos(ScrollRect* scroll, Vector2 endValue, float duration) {
-  return Drive<Vector2>("DONormalizedPos", scroll, endValue, duration,
-                        [](ScrollRect& s) { return s.normalizedPosition(); },
-                        [](ScrollRect& s, Vector2 p) { s.SetNormalizedPosition(p); });
+  return Drive<TweenProperty::NormalizedPosition>("DONormalizedPos", scroll, endValue, duration);
 }
 
 Tween DOMove(Transform* transform, Vector3 endValue, float duration) {
-  return Drive<Vector3>("DOMove", transform, endValue, duration, [](Transform& t) { return t.position(); },
-                        [](Transform& t, Vector3 p) { t.SetPosition(p); });
+  return Drive<TweenProperty::Position>("DOMove", transform, endValue, duration);
 }
 
 Tween DOLocalMove(Transform* transform, Vector3 endValue, float duration) {
-  return Drive<Vector3>("DOLocalMove", transform, endValue, duration,
-                        [](Transform& t) { return t.localPosition(); },
-                        [](Transform& t, Vector3 p) { t.SetLocalPosition(p); });
+  return Drive<TweenProperty::LocalPosition>("DOLocalMove", transform, endValue, duration);
 }
 
 Tween DOLocalMoveX(Transform* transform, float endValue, float duration) {
-  return Drive<float>("DOLocalMoveX", transform, endValue, duration,
-                      [](Transform& t) { return t.localPosition().x; },
-                      [](Transform& t, float x) {
-                        Vector3 p = t.localPosition();
-                        p.x = x;
-                        t.SetLocalPosition(p);
-                      });
+  return Drive<TweenProperty::LocalPositionX>("DOLocalMoveX", transform, endValue, duration);
 }
 
 Tween DOScale(Transform* transform, Vector3 endValue, float duration) {
-  return Drive<Vector3>("DOScale", transform, endValue, duration, [](Transform& t) { return t.localScale(); },
-                        [](Transform& t, Vector3 s) { t.SetLocalScale(s); });
+  return Drive<TweenProperty::LocalScale>("DOScale", transform, endValue, duration);
 }
 
 Tween DOLocalRotate(Transform* transform, Vector3 endDegrees, float duration) {
-  return Drive<Vector3>("DOLocalRotate", transform, endDegrees, duration,
-                        [](Transform& t) { return t.localEulerAngles(); },
-                        [](Transform& t, Vector3 degrees) { t.SetLocalEulerAngles(degrees); });
+  return Drive<TweenProperty::LocalEulerAngles>("DOLocalRotate", transform, endDegrees, duration);
 }
 
 }  // namespace engine

@@ -1,0 +1,192 @@
+#include "engine/anim/detail/tween_steps.h"
+
+#include <algorithm>
+
+#include "engine/anim/detail/tween_properties.h"
+#include "engine/anim/detail/tween_store.h"
+#include "engine/loop/time.h"
+
+namespace engine {
+namespace {
+
+// Sums of frame times drift by a few ulps; a step this close to the end is the end.
+constexpr double kTimeTolerance = 1e-9;
+
+// Nonzero while the pass runs or a tween's own function does: no pass may start then, as it
+// would move the records those hold.
+int busy = 0;
+
+void Release(TweenRecord& r) {
+  r.access.reset();
+  if (TweenExtras* x = r.extras.get()) {
+    x->onUpdate = nullptr;
+    x->onComplete = nullptr;
+  }
+}
+
+// Runs a function of the tween's own, which may kill the tween or make others; false when the
+// tween died.
+template <class F>
+[[gnu::always_inline]] inline bool Call(TweenRecord& r, F run) {
+  ++r.calls;
+  ++busy;
+  run();
+  --busy;
+  --r.calls;
+  if (r.killed && r.calls == 0) Release(r);
+  return !r.killed;
+}
+
+// Resolves the target of a tween that has one; a tween whose target is gone dies quietly.
+bool TargetLives(TweenRecord& r, Object*& target) {
+  if (!r.hasTarget) return true;
+  target = Object::Resolve(r.target);
+  if (!target) DropTween(r);
+  return target != nullptr;
+}
+
+float Eased(Ease ease, float t) { return ease == Ease::Linear ? t : ApplyEase(ease, t); }
+
+// The object whose property the tween drives; `target` is the resolved target, if any.
+Object* Driven(const TweenRecord& r, Object* target) {
+  return r.hasTarget && r.object == r.target ? target : Object::Resolve(r.object);
+}
+
+// False when the tween died meanwhile.
+[[gnu::always_inline]] inline bool SetValue(TweenRecord& r, Object* target, float t) {
+  if (r.property == TweenProperty::Custom) {
+    return Call(r, [&] {
+      if (r.access) r.access->Apply(t);
+    });
+  }
+  ApplyProperty(r, Driven(r, target), t);
+  return !r.killed;
+}
+
+// Counts the delay down and reads the start value when it ends; `dt` becomes what is left of
+// the frame's time. False while the delay lasts or when the tween died.
+bool Start(TweenRecord& r, double& dt, Object* target) {
+  if (TweenExtras* x = r.extras.get()) {
+    x->delayElapsed += dt;
+    if (x->delayElapsed + kTimeTolerance < x->delay) return false;
+    dt = std::max(0.0, x->delayElapsed - x->delay);
+  }
+  r.started = true;
+  if (r.property != TweenProperty::Custom) {
+    BeginProperty(r, Driven(r, target));
+    return true;
+  }
+  return Call(r, [&] {
+    if (r.access) r.access->Begin();
+  });
+}
+
+// Moves the tween's time on by `dt` and gives its eased progress; `done` at the end.
+[[gnu::always_inline]] inline float Progress(TweenRecord& r, double dt, bool& done) {
+  const double duration = r.duration;
+  r.elapsed = std::min(r.elapsed + dt, duration);
+  done = r.elapsed + kTimeTolerance >= duration;
+  return done ? 1.0f : Eased(r.ease, static_cast<float>(r.elapsed / duration));
+}
+
+// One frame of a started or starting tween; `target` is its live target, if it has one.
+void Advance(TweenRecord& r, double dt, Object* target) {
+  if (!r.started && !Start(r, dt, target)) return;
+  bool done;
+  const float t = Progress(r, dt, done);
+  if (!SetValue(r, target, t)) return;
+  if (TweenExtras* x = r.extras.get(); x && x->onUpdate && !Call(r, [x] { x->onUpdate(); })) return;
+  if (done) FinishTween(r, true, true);
+}
+
+// A plain tween drives a property of its own target and has nothing extra (no delay, no
+// callbacks): its step runs no code of the game's, only the engine's setters. So inside a run
+// of plain tweens nothing can tell how the steps are arranged, and the pass takes a batch of
+// them of one property at a time: it resolves the batch's targets first, asking for each
+// object's memory as it goes, so that the cache misses overlap, then steps them in order with
+// the property's setter inline.
+bool Plain(const TweenRecord& r) {
+  return !r.extras && r.property != TweenProperty::Custom && r.hasTarget && r.object == r.target;
+}
+
+constexpr std::size_t kBatch = 32;
+
+template <TweenProperty P>
+struct PlainRunOp {
+  // Steps the plain tweens of property P from `first`, at most a batch; `next` is set to the
+  // index after them.
+  static void Run(std::vector<TweenRecord>& records, std::size_t first, std::size_t& next, double scaled,
+                  double unscaled) {
+    // Locals, not the vector and `next`, which the compiler would have to read again after
+    // every store.
+    TweenRecord* const batch = records.data() + first;
+    const std::size_t most = std::min(records.size() - first, kBatch);
+    Object* targets[kBatch];
+    std::size_t count = 0;
+    for (; count < most && batch[count].property == P && Plain(batch[count]); ++count) {
+      Object* target = Object::Resolve(batch[count].target);
+      if (target) __builtin_prefetch(target, 1);
+      targets[count] = target;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      TweenRecord& r = batch[i];
+      if (r.killed || r.paused) continue;
+      if (!targets[i]) {
+        DropTween(r);
+        continue;
+      }
+      if (!r.started) {
+        r.started = true;
+        BeginOp<P>::Run(r, targets[i]);
+      }
+      bool done;
+      const float t = Progress(r, r.unscaled ? unscaled : scaled, done);
+      ApplyOp<P>::Run(r, targets[i], t);
+      if (done) FinishTween(r, true, true);
+    }
+    next = first + count;
+  }
+};
+
+}  // namespace
+
+void StepTweens() {
+  if (busy) return;
+  ++busy;
+  TweenStore& store = TweenStore::Get();
+  std::vector<TweenRecord>& records = store.TakeInWaiting();
+  const double scaled = Time::deltaTime(), unscaled = Time::unscaledDeltaTime();
+  // Tweens made by callbacks during the pass wait for the next one, so the array stays put.
+  for (std::size_t i = 0, n = records.size(); i < n;) {
+    if (Plain(records[i])) {
+      std::size_t next = i;
+      Dispatch<PlainRunOp>(records[i].property, records, i, next, scaled, unscaled);
+      i = next;
+      continue;
+    }
+    TweenRecord& r = records[i++];
+    Object* target = nullptr;
+    if (!r.killed && !r.paused && TargetLives(r, target)) Advance(r, r.unscaled ? unscaled : scaled, target);
+  }
+  store.RemoveKilled();
+  --busy;
+}
+
+void FinishTween(TweenRecord& r, bool withCallbacks, bool endApplied) {
+  if (r.killed) return;
+  Object* target = nullptr;
+  if (!TargetLives(r, target)) return;
+  r.elapsed = r.duration;
+  if (!endApplied && !SetValue(r, target, 1.0f)) return;
+  std::function<void()> action = r.extras ? std::move(r.extras->onComplete) : nullptr;
+  DropTween(r);
+  if (withCallbacks && action) action();
+}
+
+void DropTween(TweenRecord& r) {
+  if (!r.killed) TweenStore::Get().NoteKilled();
+  r.killed = true;
+  if (r.calls == 0) Release(r);
+}
+
+}  // namespace engine
