@@ -7,6 +7,8 @@
 
 #include <time.h>
 
+#include <algorithm>
+
 #include "engine/log/log.h"
 #include "engine/loop/player_loop.h"
 #include "engine/lua/bind.h"
@@ -117,14 +119,15 @@ double Seconds(const char* chunk) {
   return ThreadSeconds() - start;
 }
 
+// The two run in turns; each side's fastest turn stands for it, as the one least disturbed.
 void Measure(benchmark::State& state, const char* bound, const char* baseline) {
-  double b = 0, r = 0;
+  double b = 1e9, r = 1e9;
   for (auto _ : state) {
-    b += Seconds(bound);
-    r += Seconds(baseline);
+    b = std::min(b, Seconds(bound));
+    r = std::min(r, Seconds(baseline));
   }
-  state.counters["bound_ns"] = b / state.iterations() / 200000 * 1e9;
-  state.counters["baseline_ns"] = r / state.iterations() / 200000 * 1e9;
+  state.counters["bound_ns"] = b / 200000 * 1e9;
+  state.counters["baseline_ns"] = r / 200000 * 1e9;
   state.counters["ratio"] = b / r;
 }
 
@@ -162,14 +165,14 @@ void CallOnDestroyedObjectRaises(benchmark::State& state) {
           "local d, f = dead, rawSetActive for i = 1, n do pcall(f, d, true) end");
 }
 
-BENCHMARK(MethodWithoutPropertiesAgainstHandWritten)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(MethodBesidePropertiesAgainstHandWritten)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(PropertyReadAgainstHandWrittenGetter)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BoundMethodAgainstRawFunction)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BoundMethodAgainstRawMethodLookup)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(PushLiveObject)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(CheckDestroyedObject)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(CallOnDestroyedObjectRaises)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(MethodWithoutPropertiesAgainstHandWritten)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(MethodBesidePropertiesAgainstHandWritten)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(PropertyReadAgainstHandWrittenGetter)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BoundMethodAgainstRawFunction)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BoundMethodAgainstRawMethodLookup)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(PushLiveObject)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(CheckDestroyedObject)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(CallOnDestroyedObjectRaises)->Iterations(15)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -39,10 +39,24 @@ int Dispatch(lua_State* L) {
   return Trampoline(L, [&] { return fn->Invoke(L); });
 }
 
-void* SelfOf(lua_State* L, int index, const ClassInfo* cls, const std::string& member) {
+[[noreturn]] void BadSelf(lua_State* L, int index, const ClassInfo* cls, const std::string& member, bool destroyed);
+
+// Self of a bound call, or an error naming the member. The usual case, a live instance of the
+// class itself, is checked inline; bases, destroyed objects and strangers take the long way.
+inline void* SelfOf(lua_State* L, int index, const ClassInfo* cls, const std::string& member) {
+  if (Proxy* proxy = ToProxy(L, index); proxy && proxy->cls == cls) {
+    if (!cls->isObject) {
+      if (proxy->owned) return proxy->owned;
+    } else if (Object* object = Object::Resolve(proxy->id)) {
+      return cls->fromObject(object);
+    }
+  }
   bool destroyed = false;
-  void* instance = ToInstance(L, index, cls, &destroyed);
-  if (instance) return instance;
+  if (void* instance = ToInstance(L, index, cls, &destroyed)) return instance;
+  BadSelf(L, index, cls, member, destroyed);
+}
+
+void BadSelf(lua_State* L, int index, const ClassInfo* cls, const std::string& member, bool destroyed) {
   if (destroyed) throw LuaError(fmt::format("{}: the {} has been destroyed", member, cls->name));
   throw LuaError(fmt::format("{} needs a {} as self, got {} (call methods with ':')", member, cls->name,
                              TypeNameAt(L, index)));
@@ -62,11 +76,22 @@ std::string KeyText(lua_State* L, int index) {
 
 // Instances: upvalue 1 is the class's lookup table, 2 the ClassInfo.
 int InstanceIndex(lua_State* L) {
-  lua_pushvalue(L, 2);
+  lua_settop(L, 2);  // instance, key
   if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TLIGHTUSERDATA) return 1;  // a method, or nil
-  auto* property = static_cast<const Property*>(lua_touserdata(L, -1));
-  lua_pop(L, 1);
+  auto* property = static_cast<const Property*>(lua_touserdata(L, 2));
+  // The getter's value goes on top of the property slot and is the one result.
   return Trampoline(L, [&] { return property->get(L, SelfOf(L, 1, property->owner, property->name)); });
+}
+
+void SetInstanceIndex(lua_State* L, int metatable, int lookup, const ClassInfo* cls) {
+  if (cls->hasProperties) {
+    lua_pushvalue(L, lookup);
+    lua_pushlightuserdata(L, const_cast<ClassInfo*>(cls));
+    lua_pushcclosure(L, InstanceIndex, 2);
+  } else {
+    lua_pushvalue(L, lookup);
+  }
+  lua_setfield(L, metatable, "__index");  // a table without a metatable: cannot raise
 }
 
 int InstanceNewIndex(lua_State* L) {
@@ -175,12 +200,6 @@ int Function::Invoke(lua_State* L) const {
   }
 }
 
-Proxy* ToProxy(lua_State* L, int index) {
-  if (lua_type(L, index) != LUA_TUSERDATA || lua_rawlen(L, index) != sizeof(Proxy)) return nullptr;
-  auto* proxy = static_cast<Proxy*>(lua_touserdata(L, index));
-  return proxy->mark == Proxy::kMark ? proxy : nullptr;
-}
-
 void* ToInstance(lua_State* L, int index, const ClassInfo* target, bool* destroyed) {
   Proxy* proxy = ToProxy(L, index);
   if (!proxy || !proxy->cls->IsA(target)) return nullptr;
@@ -275,11 +294,11 @@ void CreateClassTables(lua_State* L, ClassInfo* cls) {
   }
   int lookup = lua_gettop(L);
 
+  cls->hasProperties = cls->base && cls->base->hasProperties;
+
   lua_newtable(L);  // lookup, metatable
   int mt = lua_gettop(L);
-  lua_pushvalue(L, lookup);
-  lua_pushlightuserdata(L, cls);
-  SetClosure(L, mt, "__index", InstanceIndex, 2);
+  SetInstanceIndex(L, mt, lookup, cls);
   lua_pushvalue(L, lookup);
   lua_pushlightuserdata(L, cls);
   SetClosure(L, mt, "__newindex", InstanceNewIndex, 2);
@@ -327,11 +346,17 @@ void BindStatic(lua_State* L, const ClassInfo* cls, const Function* function) {
   lua_pop(L, 1);
 }
 
-void BindProperty(lua_State* L, const ClassInfo* cls, const Property* property) {
-  lua_rawgeti(L, LUA_REGISTRYINDEX, property->isStatic ? cls->staticLookup : cls->lookup);
+void BindProperty(lua_State* L, ClassInfo* cls, const Property* property) {
+  lua_rawgeti(L, LUA_REGISTRYINDEX, property->isStatic ? cls->staticLookup : cls->lookup);  // lookup
   lua_pushstring(L, ShortName(property->name).c_str());
   lua_pushlightuserdata(L, const_cast<Property*>(property));
   lua_rawset(L, -3);
+  if (!property->isStatic && !cls->hasProperties) {
+    cls->hasProperties = true;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, cls->metatable);  // lookup, metatable
+    SetInstanceIndex(L, lua_gettop(L), lua_gettop(L) - 1, cls);
+    lua_pop(L, 1);
+  }
   lua_pop(L, 1);
 }
 
