@@ -34,10 +34,6 @@ std::string NoOverload(const Function& fn, lua_State* L, int first, int count) {
                      candidates);
 }
 
-int Dispatch(lua_State* L) {
-  auto* fn = static_cast<const Function*>(lua_touserdata(L, lua_upvalueindex(1)));
-  return Trampoline(L, [&] { return fn->Invoke(L); });
-}
 
 [[noreturn]] void BadSelf(lua_State* L, int index, const ClassInfo* cls, const std::string& member, bool destroyed);
 
@@ -60,6 +56,56 @@ void BadSelf(lua_State* L, int index, const ClassInfo* cls, const std::string& m
   if (destroyed) throw LuaError(fmt::format("{}: the {} has been destroyed", member, cls->name));
   throw LuaError(fmt::format("{} needs a {} as self, got {} (call methods with ':')", member, cls->name,
                              TypeNameAt(L, index)));
+}
+
+const Overload* Choose(const Function& fn, lua_State* L, int first, int count) {
+  for (const Overload& o : fn.overloads) {
+    if (count < o.minArgs || count > o.maxArgs) continue;
+    if (fn.overloads.size() == 1 || o.matches(L, first, count)) return &o;
+  }
+  return nullptr;
+}
+
+[[noreturn, gnu::cold]] void Rethrow(const Function& fn, int first) {
+  try {
+    throw;
+  } catch (const ArgTypeError& e) {
+    throw LuaError(fmt::format("bad argument #{} to '{}' ({} expected, got {})", e.index - first + 1, fn.name,
+                               e.expected, e.got));
+  } catch (const LuaError&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw LuaError(fmt::format("{}: {}", fn.name, e.what()));
+  }
+}
+
+// Picks the overload, resolves self, calls. Kept in one frame with the closure below: a bound
+// call is on every script's hot path.
+inline int Invoke(const Function& fn, lua_State* L) {
+  int top = lua_gettop(L);
+  void* instance = nullptr;
+  int first = 1;
+  if (fn.self) {
+    instance = SelfOf(L, 1, fn.self, fn.name);
+    first = 2;
+  }
+  int count = top - first + 1;
+  const Overload* chosen = Choose(fn, L, first, count);
+  if (!chosen) throw LuaError(NoOverload(fn, L, first, count));
+  StackGuard guard(L, fn.name.c_str());
+  try {
+    int results = chosen->call(L, instance, first);
+    guard.Check(results);
+    return results;
+  } catch (...) {
+    Rethrow(fn, first);
+  }
+}
+
+// The body of every bound function's closure; upvalue 1 is its `Function`.
+int Dispatch(lua_State* L) {
+  auto* fn = static_cast<const Function*>(lua_touserdata(L, lua_upvalueindex(1)));
+  return Trampoline(L, [&] { return Invoke(*fn, L); });
 }
 
 const Property* LookUpProperty(lua_State* L, int lookup, int key) {
@@ -167,38 +213,6 @@ void SetClosure(lua_State* L, int table, const char* key, lua_CFunction fn, int 
 
 }  // namespace
 
-int Function::Invoke(lua_State* L) const {
-  int top = lua_gettop(L);
-  void* instance = nullptr;
-  int first = 1;
-  if (self) {
-    instance = SelfOf(L, 1, self, name);
-    first = 2;
-  }
-  int count = top - first + 1;
-  const Overload* chosen = nullptr;
-  for (const Overload& o : overloads) {
-    if (count < o.minArgs || count > o.maxArgs) continue;
-    if (overloads.size() == 1 || o.matches(L, first, count)) {
-      chosen = &o;
-      break;
-    }
-  }
-  if (!chosen) throw LuaError(NoOverload(*this, L, first, count));
-  StackGuard guard(L, name.c_str());
-  try {
-    int results = chosen->call(L, instance, first);
-    guard.Check(results);
-    return results;
-  } catch (const ArgTypeError& e) {
-    throw LuaError(fmt::format("bad argument #{} to '{}' ({} expected, got {})", e.index - first + 1, name,
-                               e.expected, e.got));
-  } catch (const LuaError&) {
-    throw;
-  } catch (const std::exception& e) {
-    throw LuaError(fmt::format("{}: {}", name, e.what()));
-  }
-}
 
 void* ToInstance(lua_State* L, int index, const ClassInfo* target, bool* destroyed) {
   Proxy* proxy = ToProxy(L, index);

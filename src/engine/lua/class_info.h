@@ -45,9 +45,6 @@ struct Function {
   std::string name;               // "engine.GameObject.SetActive"
   const ClassInfo* self = nullptr;  // the class of self for methods; null for static functions
   std::vector<Overload> overloads;
-
-  // The body of the Lua closure: picks the overload, resolves self, calls.
-  int Invoke(lua_State* L) const;
 };
 
 struct Property {
