@@ -17,8 +17,10 @@ std::string ShortName(const std::string& qualified) {
   return dot == std::string::npos ? qualified : qualified.substr(dot + 1);
 }
 
+// The slot index in the low bits: Lua hashes an integer key by its low bits, so keys that
+// differ only above them (the generation) would all share one chain.
 lua_Integer CacheKey(ObjectId id) {
-  return static_cast<lua_Integer>((static_cast<std::uint64_t>(id.index) << 32) | id.generation);
+  return static_cast<lua_Integer>((static_cast<std::uint64_t>(id.generation) << 32) | id.index);
 }
 
 std::string DescribeArgs(lua_State* L, int first, int count) {
