@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatio("frame of 10,000 LuaBehaviours / 10,000 plain lua_pcall", "BM_Frame10kLuaBehaviours",
-                      "BM_Baseline10kPcalls", "goal: at most 1.3");
+                      "BM_Baseline10kPcalls", "goal: at most 1.15");
   benchmark::Shutdown();
   return 0;
 }

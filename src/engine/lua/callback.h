@@ -37,7 +37,7 @@ class Callback<R(A...)> {
     if (!L) return Default();
     int base = lua_gettop(L);
     lua_pushcfunction(L, Traceback);
-    function_.Push(L);
+    function_.PushValid(L);
     try {
       (Stack<std::remove_cvref_t<A>>::Push(L, args), ...);
     } catch (const std::exception& e) {
