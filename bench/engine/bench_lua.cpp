@@ -5,7 +5,7 @@
 // other work on the machine weighs less.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
+#include "support/thread_clock.h"
 
 #include <algorithm>
 
@@ -103,12 +103,6 @@ struct World {
 World& TheWorld() {
   static World world;
   return world;
-}
-
-double ThreadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 double Seconds(const char* chunk) {

@@ -1,8 +1,9 @@
 // 10,000 Lua routines that wait a frame, resumed by one frame, against a plain loop of
-// lua_resume over 10,000 Lua coroutines running the same function.
+// lua_resume over 10,000 Lua coroutines running the same function. The two run in turns of ten
+// frames on the thread's CPU clock; the ratio is of their totals.
 #include <benchmark/benchmark.h>
 
-#include "support/ratio_reporter.h"
+#include "support/thread_clock.h"
 
 #include <vector>
 
@@ -16,30 +17,21 @@
 namespace {
 
 constexpr int kCount = 10000;
+constexpr int kTurn = 10;
 constexpr const char* kWaiter = "local n = 0\nreturn function() while true do n = n + 1 coroutine.yield() end end";
 
 class Host : public engine::Behaviour {};
 
-engine::lua::LuaRef Waiter(engine::ScriptHost& lua) { return lua.DoString(kWaiter).values.at(0); }
-
-void BM_Resume10kLuaRoutines(benchmark::State& state) {
+void Resume10kLuaRoutinesAgainstPlainResumes(benchmark::State& state) {
   engine::PlayerLoop::Reset();
-  LuaDock::Ins().Locate("bench");
-  engine::ScriptHost& lua = *LuaDock::Ins().Lua();
-  Host* host = engine::GameObject::Create("host")->AddComponent<Host>();
-  engine::lua::LuaRef waiter = Waiter(lua);
-  for (int i = 0; i < kCount; ++i) host->StartCoroutine(RunLuaRoutine(waiter));
-  // Below the fixed step, and the routines' wait is a frame: every tick resumes each once.
-  for (auto _ : state) engine::PlayerLoop::Tick(0.001);
-  engine::PlayerLoop::Reset();
-  LuaDock::Ins().Shutdown();
-}
-
-void BM_Baseline10kLuaResumes(benchmark::State& state) {
   LuaDock::Ins().Locate("bench");
   engine::ScriptHost& lua = *LuaDock::Ins().Lua();
   lua_State* L = lua.state();
-  engine::lua::LuaRef waiter = Waiter(lua);
+  engine::lua::LuaRef waiter = lua.DoString(kWaiter).values.at(0);
+
+  Host* host = engine::GameObject::Create("host")->AddComponent<Host>();
+  for (int i = 0; i < kCount; ++i) host->StartCoroutine(RunLuaRoutine(waiter));
+
   std::vector<lua_State*> threads;
   std::vector<int> anchors;
   for (int i = 0; i < kCount; ++i) {
@@ -50,27 +42,34 @@ void BM_Baseline10kLuaResumes(benchmark::State& state) {
     lua_settop(thread, 0);
     threads.push_back(thread);
   }
+
+  double routines = 0, plain = 0;
   for (auto _ : state) {
-    for (lua_State* thread : threads) {
-      lua_resume(thread, L, 0);
-      lua_settop(thread, 0);
+    double start = ThreadSeconds();
+    // Below the fixed step, and the routines' wait is a frame: every tick resumes each once.
+    for (int k = 0; k < kTurn; ++k) engine::PlayerLoop::Tick(0.001);
+    double middle = ThreadSeconds();
+    for (int k = 0; k < kTurn; ++k) {
+      for (lua_State* thread : threads) {
+        lua_resume(thread, L, 0);
+        lua_settop(thread, 0);
+      }
     }
+    routines += middle - start;
+    plain += ThreadSeconds() - middle;
   }
+  double turns = static_cast<double>(state.iterations()) * kTurn;
+  state.counters["routines_us"] = routines / turns * 1e6;
+  state.counters["plain_us"] = plain / turns * 1e6;
+  state.counters["ratio"] = routines / plain;
+  state.SetLabel("goal: ratio at most 1.5");
   for (int anchor : anchors) luaL_unref(L, LUA_REGISTRYINDEX, anchor);
+  engine::PlayerLoop::Reset();
   LuaDock::Ins().Shutdown();
 }
 
-BENCHMARK(BM_Resume10kLuaRoutines)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Baseline10kLuaResumes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Resume10kLuaRoutinesAgainstPlainResumes)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("resuming 10,000 Lua routines / 10,000 plain lua_resume", "BM_Resume10kLuaRoutines",
-                      "BM_Baseline10kLuaResumes", "goal: at most 1.5");
-  benchmark::Shutdown();
-  return 0;
-}
+BENCHMARK_MAIN();
