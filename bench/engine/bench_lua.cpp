@@ -1,8 +1,13 @@
-// A bound host method called from Lua against a raw lua_CFunction doing the same work, and the
-// cost of pushing and testing a destroyed object. Ratios are printed as counters.
+// Bound calls from Lua against a binding written by hand in the usual style (a metatable whose
+// __index is a table of lua_CFunctions, self checked with luaL_checkudata), and a bound host
+// method against a raw lua_CFunction doing the same work, and the cost of pushing and testing a
+// destroyed object. Ratios are printed as counters; times are the thread's CPU time, so that
+// other work on the machine weighs less.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include "support/thread_clock.h"
+
+#include <algorithm>
 
 #include "engine/log/log.h"
 #include "engine/loop/player_loop.h"
@@ -23,6 +28,47 @@ int RawSetActive(lua_State* L) {
   return 0;
 }
 
+// The same counter three ways: by hand, bound with methods only, bound with a property too.
+struct Counter {
+  lua_Integer value = 0;
+  void Add(lua_Integer k) { value += k; }
+};
+struct PlainCounter : Counter {};
+struct RichCounter : Counter {};
+
+constexpr const char* kHandName = "bench.HandCounter";
+
+int HandNew(lua_State* L) {
+  *static_cast<Counter**>(lua_newuserdata(L, sizeof(Counter*))) = new Counter();
+  luaL_setmetatable(L, kHandName);
+  return 1;
+}
+int HandAdd(lua_State* L) {
+  Counter* self = *static_cast<Counter**>(luaL_checkudata(L, 1, kHandName));
+  self->Add(luaL_checkinteger(L, 2));
+  return 0;
+}
+int HandValue(lua_State* L) {
+  Counter* self = *static_cast<Counter**>(luaL_checkudata(L, 1, kHandName));
+  lua_pushinteger(L, self->value);
+  return 1;
+}
+int HandGc(lua_State* L) {
+  delete *static_cast<Counter**>(luaL_checkudata(L, 1, kHandName));
+  return 0;
+}
+
+void BindHandCounter(lua_State* L) {
+  luaL_newmetatable(L, kHandName);
+  const luaL_Reg methods[] = {{"Add", HandAdd}, {"GetValue", HandValue}, {nullptr, nullptr}};
+  luaL_newlib(L, methods);
+  lua_setfield(L, -2, "__index");
+  lua_pushcfunction(L, HandGc);
+  lua_setfield(L, -2, "__gc");
+  lua_pop(L, 1);
+  lua_register(L, "newHandCounter", HandNew);
+}
+
 int RawIsNull(lua_State* L) {
   lua_pushboolean(L, lua_isnoneornil(L, 1));
   return 1;
@@ -41,8 +87,15 @@ struct World {
     lua_register(host.state(), "rawSetActive", RawSetActive);
     lua_register(host.state(), "rawIsNull", RawIsNull);
     lua_register(host.state(), "isNull", BoundIsNull);
+    BindHandCounter(host.state());
+    ClassBuilder<PlainCounter>(host, "bench.PlainCounter").Constructor<>().Method("Add", &PlainCounter::Add);
+    ClassBuilder<RichCounter>(host, "bench.RichCounter")
+        .Constructor<>()
+        .Method("Add", &RichCounter::Add)
+        .Property("value", [](const RichCounter& c) { return c.value; });
     GameObject::Create("bench");
     host.DoString("go = engine.GameObject.Find('bench'); dead = engine.GameObject.New('dead'); engine.Object.DestroyImmediate(dead)");
+    host.DoString("hand = newHandCounter(); plain = bench.PlainCounter.New(); rich = bench.RichCounter.New()");
   }
   ScriptHost host;
 };
@@ -55,22 +108,35 @@ World& TheWorld() {
 double Seconds(const char* chunk) {
   LuaRef fn = TheWorld().host.DoString(std::string("return function(n) ") + chunk + " end").values.at(0);
   Callback<void(int)> run(fn);
-  auto start = std::chrono::steady_clock::now();
+  double start = ThreadSeconds();
   run(200000);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return ThreadSeconds() - start;
 }
 
+// The two run in turns; each side's fastest turn stands for it, as the one least disturbed.
 void Measure(benchmark::State& state, const char* bound, const char* baseline) {
-  double b = 0, r = 0;
+  double b = 1e9, r = 1e9;
   for (auto _ : state) {
-    b += Seconds(bound);
-    r += Seconds(baseline);
+    b = std::min(b, Seconds(bound));
+    r = std::min(r, Seconds(baseline));
   }
-  state.counters["bound_ns"] = b / state.iterations() / 200000 * 1e9;
-  state.counters["baseline_ns"] = r / state.iterations() / 200000 * 1e9;
+  state.counters["bound_ns"] = b / 200000 * 1e9;
+  state.counters["baseline_ns"] = r / 200000 * 1e9;
   state.counters["ratio"] = b / r;
 }
 
+// Goals: a method call at most 0.7 of the hand-written one, a property read at most 0.8 of the
+// hand-written getter.
+void MethodWithoutPropertiesAgainstHandWritten(benchmark::State& state) {
+  Measure(state, "local c = plain for i = 1, n do c:Add(1) end", "local c = hand for i = 1, n do c:Add(1) end");
+}
+void MethodBesidePropertiesAgainstHandWritten(benchmark::State& state) {
+  Measure(state, "local c = rich for i = 1, n do c:Add(1) end", "local c = hand for i = 1, n do c:Add(1) end");
+}
+void PropertyReadAgainstHandWrittenGetter(benchmark::State& state) {
+  Measure(state, "local c = rich for i = 1, n do local v = c.value end",
+          "local c = hand for i = 1, n do local v = c:GetValue() end");
+}
 void BoundMethodAgainstRawFunction(benchmark::State& state) {
   Measure(state, "local go = go for i = 1, n do go:SetActive(true) end",
           "local go, f = go, rawSetActive for i = 1, n do f(go, true) end");
@@ -93,11 +159,14 @@ void CallOnDestroyedObjectRaises(benchmark::State& state) {
           "local d, f = dead, rawSetActive for i = 1, n do pcall(f, d, true) end");
 }
 
-BENCHMARK(BoundMethodAgainstRawFunction)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BoundMethodAgainstRawMethodLookup)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(PushLiveObject)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(CheckDestroyedObject)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(CallOnDestroyedObjectRaises)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(MethodWithoutPropertiesAgainstHandWritten)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(MethodBesidePropertiesAgainstHandWritten)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(PropertyReadAgainstHandWrittenGetter)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BoundMethodAgainstRawFunction)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BoundMethodAgainstRawMethodLookup)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(PushLiveObject)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(CheckDestroyedObject)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(CallOnDestroyedObjectRaises)->Iterations(15)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

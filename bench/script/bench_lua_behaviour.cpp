@@ -1,8 +1,9 @@
 // 10,000 LuaBehaviours with an update, one frame each, against a plain loop of lua_pcall calling
-// the same 10,000 functions.
+// the same 10,000 functions. The two run in turns of ten frames on the thread's CPU clock, so
+// that a busy machine weighs on both alike; the ratio is of their totals.
 #include <benchmark/benchmark.h>
 
-#include "support/ratio_reporter.h"
+#include "support/thread_clock.h"
 
 #include <vector>
 
@@ -15,11 +16,16 @@
 namespace {
 
 constexpr int kCount = 10000;
-constexpr const char* kScript = "local n = 0\nfunction update() n = n + 1 end";
+constexpr int kTurn = 10;
+// Below the fixed step; the collection step once a second of game time is measured as it comes.
+constexpr double kFrame = 0.01;
+constexpr const char* kScript = "local n = 0\nfunction update() n = n + 1 end\nupdates[#updates + 1] = update";
 
-void MakeBehaviours(engine::AssetStore& store) {
-  engine::PlayerLoop::Reset();
-  LuaDock::Ins().Locate("bench");
+// Each script also hands its update to the global list `updates`, so that the plain loop calls
+// the very functions the behaviours call. Returns their references.
+std::vector<int> MakeBehaviours(engine::AssetStore& store, lua_State* L) {
+  lua_newtable(L);
+  lua_setglobal(L, "updates");
   std::string text = kScript;
   auto* script = store.Create<LuaAsset>(
       "script", std::vector<engine::RecordAsset::Field>{{"bytes", std::vector<std::uint8_t>(text.begin(), text.end())}});
@@ -29,48 +35,50 @@ void MakeBehaviours(engine::AssetStore& store) {
     go->AddComponent<LuaBehaviour>()->luaScript = script;
     go->SetActive(true);
   }
-  engine::PlayerLoop::Tick(0.001);  // starts them
+  engine::PlayerLoop::Tick(kFrame);  // starts them
+  std::vector<int> functions;
+  lua_getglobal(L, "updates");
+  for (lua_Integer i = 1; i <= static_cast<lua_Integer>(lua_rawlen(L, -1)); ++i) {
+    lua_rawgeti(L, -1, i);
+    functions.push_back(luaL_ref(L, LUA_REGISTRYINDEX));
+  }
+  lua_pop(L, 1);
+  return functions;
 }
 
-void BM_Frame10kLuaBehaviours(benchmark::State& state) {
+void FrameOf10kLuaBehavioursAgainstPlainPcalls(benchmark::State& state) {
+  engine::PlayerLoop::Reset();
+  LuaDock::Ins().Locate("bench");
+  lua_State* L = LuaDock::Ins().Lua()->state();
   engine::AssetStore store;
-  MakeBehaviours(store);
-  // Below the fixed step, and the collection step once a second is measured as it comes.
-  for (auto _ : state) engine::PlayerLoop::Tick(0.001);
+  std::vector<int> functions = MakeBehaviours(store, L);
+  if (functions.size() != static_cast<std::size_t>(kCount)) state.SkipWithError("the scripts did not run");
+  double frames = 0, plain = 0;
+  for (auto _ : state) {
+    double start = ThreadSeconds();
+    for (int k = 0; k < kTurn; ++k) engine::PlayerLoop::Tick(kFrame);
+    double middle = ThreadSeconds();
+    for (int k = 0; k < kTurn; ++k) {
+      for (int f : functions) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, f);
+        lua_pcall(L, 0, 0, 0);
+      }
+    }
+    frames += middle - start;
+    plain += ThreadSeconds() - middle;
+  }
+  double turns = static_cast<double>(state.iterations()) * kTurn;
+  state.counters["frame_us"] = frames / turns * 1e6;
+  state.counters["plain_us"] = plain / turns * 1e6;
+  state.counters["ratio"] = frames / plain;
+  state.SetLabel("goal: ratio at most 1.15");
+  for (int f : functions) luaL_unref(L, LUA_REGISTRYINDEX, f);
   engine::PlayerLoop::Reset();
   LuaDock::Ins().Shutdown();
 }
 
-void BM_Baseline10kPcalls(benchmark::State& state) {
-  LuaDock::Ins().Locate("bench");
-  lua_State* L = LuaDock::Ins().Lua()->state();
-  std::vector<int> functions;
-  for (int i = 0; i < kCount; ++i) {
-    luaL_loadstring(L, "local n = 0\nreturn function() n = n + 1 end");
-    lua_call(L, 0, 1);
-    functions.push_back(luaL_ref(L, LUA_REGISTRYINDEX));
-  }
-  for (auto _ : state) {
-    for (int f : functions) {
-      lua_rawgeti(L, LUA_REGISTRYINDEX, f);
-      lua_pcall(L, 0, 0, 0);
-    }
-  }
-  for (int f : functions) luaL_unref(L, LUA_REGISTRYINDEX, f);
-  LuaDock::Ins().Shutdown();
-}
-
-BENCHMARK(BM_Frame10kLuaBehaviours)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Baseline10kPcalls)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameOf10kLuaBehavioursAgainstPlainPcalls)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("frame of 10,000 LuaBehaviours / 10,000 plain lua_pcall", "BM_Frame10kLuaBehaviours",
-                      "BM_Baseline10kPcalls", "goal: at most 1.3");
-  benchmark::Shutdown();
-  return 0;
-}
+BENCHMARK_MAIN();

@@ -73,7 +73,7 @@ void LuaBehaviour::Start() {
 }
 
 void LuaBehaviour::Update() {
-  if (update_) update_();
+  update_();  // nothing when the script has no update
   if (engine::Time::time() - lastGCTime > GCInterval) {
     if (engine::ScriptHost* lua = LuaDock::Ins().Lua()) lua->GcStep();
     lastGCTime = engine::Time::time();

@@ -59,7 +59,14 @@ engine::Routine RunLuaRoutine(engine::lua::LuaRef function) {
       lua_pop(L, 1);
       co_return;
     }
-    Yielded y = ReadYield(thread, lua_gettop(thread));
+    int yielded = lua_gettop(thread);
+    if (yielded == 0) {
+      // The usual wait, a frame, kept short: thousands of routines take it every frame.
+      engine::NextFrame wait;
+      co_await wait;
+      continue;
+    }
+    Yielded y = ReadYield(thread, yielded);
     lua_settop(thread, 0);
     if (y.kind == WaitFor::Stop) co_return;
     // Named awaiters: g++ 12 mishandles temporaries with destructors inside co_await.

@@ -23,6 +23,10 @@ struct Square : Shape {
   double side;
   double Area() const override { return side * side; }
 };
+struct Circle : Shape {
+  double radius = 1;
+  double Area() const override { return 3 * radius * radius; }
+};
 struct Lookup {
   std::map<std::string, int> entries{{"a", 1}, {"b", 2}};
   bool TryGet(const std::string& key, Out<int>& value, Out<std::string>& note) const {
@@ -46,6 +50,10 @@ class Binding : public quill::test::LuaTest {
     ClassBuilder<Square>(host, "Quill.Net.Simple.Square", Base<Shape>())
         .Constructor<double>()
         .Property("side", &Square::side);
+    // Methods only, over a base with properties.
+    ClassBuilder<Circle>(host, "Quill.Net.Simple.Circle", Base<Shape>())
+        .Constructor<>()
+        .Method("Grow", [](Circle& c, double by) { c.radius += by; });
     ClassBuilder<Lookup>(host, "Fern.Lookup")
         .Constructor<>()
         .Method("TryGet", &Lookup::TryGet)
@@ -148,6 +156,27 @@ TEST_F(Binding, BaseMembersPropertiesAndReadOnlyProperties) {
               HasSubstr("cannot set 'nothing': Quill.Net.Simple.Square has no such property"));
   EXPECT_THAT(Fails("Quill.Net.Simple.Square.New(1).side = 'wide'"),
               HasSubstr("bad value for 'Quill.Net.Simple.Square.side' (number expected, got string)"));
+}
+
+TEST_F(Binding, MembersReadTheSameWithOrWithoutPropertiesOfTheirOwn) {
+  // Fern.Lookup has methods only; Circle adds methods only to a base with properties.
+  Run(R"(
+    local l = Fern.Lookup.New()
+    lookupMissing = l.nothing
+    lookupMethod = type(l.Keys)
+    local c = Quill.Net.Simple.Circle.New()
+    c:Grow(1)
+    c.label = "round"
+    circleArea, circleLabel, circleKind, circleMissing = c:Area(), c.label, c.kind, c.nothing
+  )");
+  EXPECT_TRUE(Global<LuaRef>("lookupMissing").type() == LUA_TNIL);
+  EXPECT_EQ(Global<std::string>("lookupMethod"), "function");
+  EXPECT_DOUBLE_EQ(Global<double>("circleArea"), 12);
+  EXPECT_EQ(Global<std::string>("circleLabel"), "round");
+  EXPECT_EQ(Global<std::string>("circleKind"), "a shape");
+  EXPECT_TRUE(Global<LuaRef>("circleMissing").type() == LUA_TNIL);
+  EXPECT_THAT(Fails("Fern.Lookup.New().nothing = 1"), HasSubstr("cannot set 'nothing': Fern.Lookup has no such property"));
+  EXPECT_THAT(Fails("Quill.Net.Simple.Circle.New().kind = 'x'"), HasSubstr("'Quill.Net.Simple.Shape.kind' is read-only"));
 }
 
 TEST_F(Binding, NestedGlobalNamesShareTheirTablesAndTypeArguments) {

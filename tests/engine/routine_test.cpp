@@ -118,6 +118,28 @@ TEST_F(Routines_, StopOneOrAllOrByDestroyingOrDeactivatingTheOwner) {
   EXPECT_EQ(Routines::count(), 0u);
 }
 
+TEST_F(Routines_, StopAllReachesEveryLiveRoutineAmongManyThatEnded) {
+  // The owner forgets ended routines now and then; the live ones must all stay known to it.
+  int running = 0;
+  auto routine = [&](bool waits) -> Routine {
+    if (!waits) co_return;
+    for (;;) {
+      ++running;
+      co_await NextFrame{};
+    }
+  };
+  // A third of them live, spread among the ended ones.
+  for (int i = 0; i < 600; ++i) host->StartCoroutine(routine(i % 3 != 0 && i % 2 == 0));
+  int live = running;
+  ASSERT_GT(live, 0);
+  Frames(1);
+  EXPECT_EQ(running, 2 * live);
+  host->StopAllCoroutines();
+  Frames(2);
+  EXPECT_EQ(running, 2 * live);
+  EXPECT_EQ(Routines::count(), 0u);
+}
+
 TEST_F(Routines_, ARoutineMayDestroyItsOwnObject) {
   bool after = false;
   auto selfDestroy = [&]() -> Routine {

@@ -82,17 +82,21 @@ void Behaviour::StopCoroutine(const RoutineHandle& handle) {
 void Behaviour::StopAllCoroutines() {
   auto routines = std::move(routines_);
   routines_.clear();
+  routinesSwept_ = 0;
   for (auto& weak : routines)
     if (auto state = weak.lock()) Routines::Stop(*state);
 }
 
 void Behaviour::AdoptRoutine(const std::shared_ptr<RoutineState>& state) {
-  // Forget routines that ended so the list stays as long as what runs.
-  if (routines_.size() >= 8)
+  // Forget routines that ended so the list stays about as long as what runs; sweeping only
+  // once it has doubled since the last sweep keeps starting many routines linear.
+  if (routines_.size() >= 8 && routines_.size() >= 2 * routinesSwept_) {
     std::erase_if(routines_, [](const auto& w) {
       auto s = w.lock();
       return !s || s->finished;
     });
+    routinesSwept_ = routines_.size();
+  }
   routines_.push_back(state);
 }
 

@@ -61,6 +61,7 @@ class Behaviour : public Component {
   std::uint32_t phaseSlot_[3] = {0, 0, 0};
   bool phaseUnused_[3] = {false, false, false};
   std::vector<std::weak_ptr<RoutineState>> routines_;
+  std::size_t routinesSwept_ = 0;  // how many were left by the last sweep of ended ones
 };
 
 }  // namespace engine

@@ -24,6 +24,18 @@ void ResumeNow(RoutineState& s) {
   if (s.stopRequested) Routines::Stop(s);
 }
 
+// Each routine's state and frame are allocations of their own, so a pass over thousands of
+// them waits on memory more than it works: the states are fetched a few routines ahead, and
+// the frames of those whose state has had time to arrive.
+void Prefetch(const std::vector<std::shared_ptr<RoutineState>>& all, std::size_t i, std::size_t n) {
+  constexpr std::size_t kStateAhead = 8, kFrameAhead = 4;
+  if (i + kStateAhead < n) __builtin_prefetch(all[i + kStateAhead].get());
+  if (i + kFrameAhead < n) {
+    const RoutineState& s = *all[i + kFrameAhead];
+    if (s.leaf) __builtin_prefetch(s.leaf.address(), 1);  // resuming writes to it
+  }
+}
+
 bool Due(const RoutineState& s, bool fixed) {
   if (fixed) return s.wait == WaitKind::FixedStep && Time::fixedStepCount() > s.frame;
   if (Time::frameCount() <= s.frame) return false;
@@ -112,6 +124,7 @@ void Routines::Resume(bool fixed) {
   bool anyFinished = false;
   // Routines started while resuming are appended; they already ran up to their first wait.
   for (std::size_t i = 0, n = all.size(); i < n; ++i) {
+    Prefetch(all, i, n);
     RoutineState& s = *all[i];
     if (!s.finished && Due(s, fixed)) {
       if (!s.owner) {

@@ -35,9 +35,12 @@ class Callback<R(A...)> {
   R operator()(A... args) const {
     lua_State* L = function_.state();
     if (!L) return Default();
-    int base = lua_gettop(L);
+    // A call without arguments or result (every behaviour's update, each frame) finds its
+    // handler and cleans up relative to the top instead of reading it.
+    constexpr bool kPlain = sizeof...(A) == 0 && std::is_void_v<R>;
+    int base = kPlain ? 0 : lua_gettop(L);
     lua_pushcfunction(L, Traceback);
-    function_.Push(L);
+    function_.PushValid(L);
     try {
       (Stack<std::remove_cvref_t<A>>::Push(L, args), ...);
     } catch (const std::exception& e) {
@@ -48,12 +51,18 @@ class Callback<R(A...)> {
       return Default();
     }
     Watchdog::Call call;
-    if (lua_pcall(L, sizeof...(A), std::is_void_v<R> ? 0 : 1, base + 1) != LUA_OK) {
+    if (lua_pcall(L, sizeof...(A), std::is_void_v<R> ? 0 : 1, -static_cast<int>(sizeof...(A)) - 2) != LUA_OK) {
       ReportCallError(L, "Lua callback");
-      lua_settop(L, base);
+      if constexpr (kPlain) {
+        lua_pop(L, 2);  // the error and the handler
+      } else {
+        lua_settop(L, base);
+      }
       return Default();
     }
-    if constexpr (std::is_void_v<R>) {
+    if constexpr (kPlain) {
+      lua_pop(L, 1);  // the handler
+    } else if constexpr (std::is_void_v<R>) {
       lua_settop(L, base);
     } else {
       R result = Default();

@@ -17,8 +17,10 @@ std::string ShortName(const std::string& qualified) {
   return dot == std::string::npos ? qualified : qualified.substr(dot + 1);
 }
 
+// The slot index in the low bits: Lua hashes an integer key by its low bits, so keys that
+// differ only above them (the generation) would all share one chain.
 lua_Integer CacheKey(ObjectId id) {
-  return static_cast<lua_Integer>((static_cast<std::uint64_t>(id.index) << 32) | id.generation);
+  return static_cast<lua_Integer>((static_cast<std::uint64_t>(id.generation) << 32) | id.index);
 }
 
 std::string DescribeArgs(lua_State* L, int first, int count) {
@@ -34,18 +36,78 @@ std::string NoOverload(const Function& fn, lua_State* L, int first, int count) {
                      candidates);
 }
 
-int Dispatch(lua_State* L) {
-  auto* fn = static_cast<const Function*>(lua_touserdata(L, lua_upvalueindex(1)));
-  return Trampoline(L, [&] { return fn->Invoke(L); });
+
+[[noreturn]] void BadSelf(lua_State* L, int index, const ClassInfo* cls, const std::string& member, bool destroyed);
+
+// Self of a bound call, or an error naming the member. The usual case, a live instance of the
+// class itself, is checked inline; bases, destroyed objects and strangers take the long way.
+inline void* SelfOf(lua_State* L, int index, const ClassInfo* cls, const std::string& member) {
+  if (Proxy* proxy = ToProxy(L, index); proxy && proxy->cls == cls) {
+    if (!cls->isObject) {
+      if (proxy->owned) return proxy->owned;
+    } else if (Object* object = Object::Resolve(proxy->id)) {
+      return cls->fromObject(object);
+    }
+  }
+  bool destroyed = false;
+  if (void* instance = ToInstance(L, index, cls, &destroyed)) return instance;
+  BadSelf(L, index, cls, member, destroyed);
 }
 
-void* SelfOf(lua_State* L, int index, const ClassInfo* cls, const std::string& member) {
-  bool destroyed = false;
-  void* instance = ToInstance(L, index, cls, &destroyed);
-  if (instance) return instance;
+void BadSelf(lua_State* L, int index, const ClassInfo* cls, const std::string& member, bool destroyed) {
   if (destroyed) throw LuaError(fmt::format("{}: the {} has been destroyed", member, cls->name));
   throw LuaError(fmt::format("{} needs a {} as self, got {} (call methods with ':')", member, cls->name,
                              TypeNameAt(L, index)));
+}
+
+const Overload* Choose(const Function& fn, lua_State* L, int first, int count) {
+  for (const Overload& o : fn.overloads) {
+    if (count < o.minArgs || count > o.maxArgs) continue;
+    if (fn.overloads.size() == 1 || o.matches(L, first, count)) return &o;
+  }
+  return nullptr;
+}
+
+[[noreturn, gnu::cold]] void Rethrow(const Function& fn, int first) {
+  try {
+    throw;
+  } catch (const ArgTypeError& e) {
+    throw LuaError(fmt::format("bad argument #{} to '{}' ({} expected, got {})", e.index - first + 1, fn.name,
+                               e.expected, e.got));
+  } catch (const LuaError&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw LuaError(fmt::format("{}: {}", fn.name, e.what()));
+  }
+}
+
+// Picks the overload, resolves self, calls. Kept in one frame with the closure below: a bound
+// call is on every script's hot path.
+inline int Invoke(const Function& fn, lua_State* L) {
+  int top = lua_gettop(L);
+  void* instance = nullptr;
+  int first = 1;
+  if (fn.self) {
+    instance = SelfOf(L, 1, fn.self, fn.name);
+    first = 2;
+  }
+  int count = top - first + 1;
+  const Overload* chosen = Choose(fn, L, first, count);
+  if (!chosen) throw LuaError(NoOverload(fn, L, first, count));
+  StackGuard guard(L, fn.name.c_str());
+  try {
+    int results = chosen->call(L, instance, first);
+    guard.Check(results);
+    return results;
+  } catch (...) {
+    Rethrow(fn, first);
+  }
+}
+
+// The body of every bound function's closure; upvalue 1 is its `Function`.
+int Dispatch(lua_State* L) {
+  auto* fn = static_cast<const Function*>(lua_touserdata(L, lua_upvalueindex(1)));
+  return Trampoline(L, [&] { return Invoke(*fn, L); });
 }
 
 const Property* LookUpProperty(lua_State* L, int lookup, int key) {
@@ -62,11 +124,22 @@ std::string KeyText(lua_State* L, int index) {
 
 // Instances: upvalue 1 is the class's lookup table, 2 the ClassInfo.
 int InstanceIndex(lua_State* L) {
-  lua_pushvalue(L, 2);
+  lua_settop(L, 2);  // instance, key
   if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TLIGHTUSERDATA) return 1;  // a method, or nil
-  auto* property = static_cast<const Property*>(lua_touserdata(L, -1));
-  lua_pop(L, 1);
+  auto* property = static_cast<const Property*>(lua_touserdata(L, 2));
+  // The getter's value goes on top of the property slot and is the one result.
   return Trampoline(L, [&] { return property->get(L, SelfOf(L, 1, property->owner, property->name)); });
+}
+
+void SetInstanceIndex(lua_State* L, int metatable, int lookup, const ClassInfo* cls) {
+  if (cls->hasProperties) {
+    lua_pushvalue(L, lookup);
+    lua_pushlightuserdata(L, const_cast<ClassInfo*>(cls));
+    lua_pushcclosure(L, InstanceIndex, 2);
+  } else {
+    lua_pushvalue(L, lookup);
+  }
+  lua_setfield(L, metatable, "__index");  // a table without a metatable: cannot raise
 }
 
 int InstanceNewIndex(lua_State* L) {
@@ -142,44 +215,6 @@ void SetClosure(lua_State* L, int table, const char* key, lua_CFunction fn, int 
 
 }  // namespace
 
-int Function::Invoke(lua_State* L) const {
-  int top = lua_gettop(L);
-  void* instance = nullptr;
-  int first = 1;
-  if (self) {
-    instance = SelfOf(L, 1, self, name);
-    first = 2;
-  }
-  int count = top - first + 1;
-  const Overload* chosen = nullptr;
-  for (const Overload& o : overloads) {
-    if (count < o.minArgs || count > o.maxArgs) continue;
-    if (overloads.size() == 1 || o.matches(L, first, count)) {
-      chosen = &o;
-      break;
-    }
-  }
-  if (!chosen) throw LuaError(NoOverload(*this, L, first, count));
-  StackGuard guard(L, name.c_str());
-  try {
-    int results = chosen->call(L, instance, first);
-    guard.Check(results);
-    return results;
-  } catch (const ArgTypeError& e) {
-    throw LuaError(fmt::format("bad argument #{} to '{}' ({} expected, got {})", e.index - first + 1, name,
-                               e.expected, e.got));
-  } catch (const LuaError&) {
-    throw;
-  } catch (const std::exception& e) {
-    throw LuaError(fmt::format("{}: {}", name, e.what()));
-  }
-}
-
-Proxy* ToProxy(lua_State* L, int index) {
-  if (lua_type(L, index) != LUA_TUSERDATA || lua_rawlen(L, index) != sizeof(Proxy)) return nullptr;
-  auto* proxy = static_cast<Proxy*>(lua_touserdata(L, index));
-  return proxy->mark == Proxy::kMark ? proxy : nullptr;
-}
 
 void* ToInstance(lua_State* L, int index, const ClassInfo* target, bool* destroyed) {
   Proxy* proxy = ToProxy(L, index);
@@ -275,11 +310,11 @@ void CreateClassTables(lua_State* L, ClassInfo* cls) {
   }
   int lookup = lua_gettop(L);
 
+  cls->hasProperties = cls->base && cls->base->hasProperties;
+
   lua_newtable(L);  // lookup, metatable
   int mt = lua_gettop(L);
-  lua_pushvalue(L, lookup);
-  lua_pushlightuserdata(L, cls);
-  SetClosure(L, mt, "__index", InstanceIndex, 2);
+  SetInstanceIndex(L, mt, lookup, cls);
   lua_pushvalue(L, lookup);
   lua_pushlightuserdata(L, cls);
   SetClosure(L, mt, "__newindex", InstanceNewIndex, 2);
@@ -327,11 +362,17 @@ void BindStatic(lua_State* L, const ClassInfo* cls, const Function* function) {
   lua_pop(L, 1);
 }
 
-void BindProperty(lua_State* L, const ClassInfo* cls, const Property* property) {
-  lua_rawgeti(L, LUA_REGISTRYINDEX, property->isStatic ? cls->staticLookup : cls->lookup);
+void BindProperty(lua_State* L, ClassInfo* cls, const Property* property) {
+  lua_rawgeti(L, LUA_REGISTRYINDEX, property->isStatic ? cls->staticLookup : cls->lookup);  // lookup
   lua_pushstring(L, ShortName(property->name).c_str());
   lua_pushlightuserdata(L, const_cast<Property*>(property));
   lua_rawset(L, -3);
+  if (!property->isStatic && !cls->hasProperties) {
+    cls->hasProperties = true;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, cls->metatable);  // lookup, metatable
+    SetInstanceIndex(L, lua_gettop(L), lua_gettop(L) - 1, cls);
+    lua_pop(L, 1);
+  }
   lua_pop(L, 1);
 }
 

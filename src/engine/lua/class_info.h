@@ -5,9 +5,13 @@
 //   class table   the global at the class's name ("engine.GameObject"): static functions,
 //                 constructors ("New"), enumerations as tables of integers; its metatable
 //                 serves static properties.
-//   metatable     shared by every instance: __index/__newindex look members up in the class's
-//                 lookup table, where a method is its function and a property a light userdata
-//                 pointing at its `Property` (base members copied in at registration).
+//   lookup table  the class's members, base members copied in at registration: a method is its
+//                 function, a property a light userdata pointing at its `Property`.
+//   metatable     shared by every instance. While the class has no instance property, __index
+//                 is the lookup table itself, so a method call is one raw table read, as in a
+//                 binding written by hand. From its first property on, __index is a function
+//                 over the lookup table (a chained table would hand the fallback the table, not
+//                 the instance, and properties need the instance). __newindex is a function.
 // An instance is a `Proxy`: host objects (engine::Object) keep only their weak handle and are
 // resolved on every use, so a destroyed object raises a clear error instead of being touched;
 // other classes own a heap copy freed by __gc. One host object has one proxy: a weak-valued
@@ -41,9 +45,6 @@ struct Function {
   std::string name;               // "engine.GameObject.SetActive"
   const ClassInfo* self = nullptr;  // the class of self for methods; null for static functions
   std::vector<Overload> overloads;
-
-  // The body of the Lua closure: picks the overload, resolves self, calls.
-  int Invoke(lua_State* L) const;
 };
 
 struct Property {
@@ -76,6 +77,7 @@ struct ClassInfo {
   void* (*toBase)(void*) = nullptr;
   void (*destroy)(void*) = nullptr;
 
+  bool hasProperties = false;      // instance properties, its own or a base's
   std::deque<Function> functions;  // stable addresses: closures point at them
   std::deque<Property> properties;
   std::vector<MemberDoc> members;
@@ -101,8 +103,16 @@ struct Proxy {
   void* owned;   // other classes: the copy this userdata owns, as a pointer to `cls`'s type
 };
 
-// The proxy at `index`, or null when the value is not one of ours.
-Proxy* ToProxy(lua_State* L, int index);
+// The proxy at `index`, or null when the value is not one of ours. Inline: every bound call
+// checks its self this way.
+inline Proxy* ToProxy(lua_State* L, int index) {
+  // Only full userdata have both an address and a length (light ones have length 0, strings
+  // no address); the length keeps the mark read inside a smaller userdata of someone else's.
+  auto* proxy = static_cast<Proxy*>(lua_touserdata(L, index));
+  if (!proxy || lua_rawlen(L, index) != sizeof(Proxy)) return nullptr;
+  return proxy->mark == Proxy::kMark ? proxy : nullptr;
+}
+
 // The instance behind the proxy as a pointer to `target`'s type; null when the value is not a
 // `target` or its object is gone. `destroyed` tells the two apart.
 void* ToInstance(lua_State* L, int index, const ClassInfo* target, bool* destroyed = nullptr);
@@ -132,7 +142,7 @@ void OpenClassRuntime(lua_State* L);
 void CreateClassTables(lua_State* L, ClassInfo* cls);
 void BindMethod(lua_State* L, const ClassInfo* cls, const Function* function);
 void BindStatic(lua_State* L, const ClassInfo* cls, const Function* function);
-void BindProperty(lua_State* L, const ClassInfo* cls, const Property* property);
+void BindProperty(lua_State* L, ClassInfo* cls, const Property* property);
 void BindEnum(lua_State* L, const ClassInfo* cls, const std::string& name,
               const std::vector<std::pair<std::string, lua_Integer>>& values);
 // Puts the class table at its dotted global name, creating the tables on the way.

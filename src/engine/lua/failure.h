@@ -44,8 +44,9 @@ struct Failure {
 // Runs `body` (returning the number of results it pushed) and turns an exception into a Lua
 // error after the C++ scope is gone. Use as `return Trampoline(L, [&] { ... });` only from a
 // function whose own frame holds nothing with a destructor.
+// Inlined into its function: it stands between Lua and every bound call.
 template <class Body>
-int Trampoline(lua_State* L, Body&& body) {
+[[gnu::always_inline]] inline int Trampoline(lua_State* L, Body&& body) {
   Failure failure;
   int results = 0;
   try {

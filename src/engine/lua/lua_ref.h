@@ -26,11 +26,13 @@ class LuaRef {
   // Pushes the value, or nil when the reference is empty.
   void Push(lua_State* L) const {
     if (valid()) {
-      lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
+      PushValid(L);
     } else {
       lua_pushnil(L);
     }
   }
+  // Pushes the value of a reference known to be valid (`state()` just gave its state).
+  void PushValid(lua_State* L) const { lua_rawgeti(L, LUA_REGISTRYINDEX, ref_); }
   int type() const;
   // The value's identity: one function or table gives the same address for as long as it
   // lives, however many references hold it; null for an empty reference.

@@ -12,6 +12,9 @@ constexpr int kInstructionsPerCheck = 10000;
 
 double g_limit = 0;
 int g_depth = 0;
+// When the outermost call started, as the first check in it saw the clock; 0 until then. The
+// clock is read by the hook, never by the call itself, since host-to-Lua calls run by the
+// ten thousand each frame and most end long before the first check.
 double g_started = 0;
 
 double Now() {
@@ -19,7 +22,12 @@ double Now() {
 }
 
 void Check(lua_State* L, lua_Debug*) {
-  if (g_depth == 0 || g_limit <= 0 || Now() - g_started < g_limit) return;
+  if (g_depth == 0 || g_limit <= 0) return;
+  if (g_started == 0) {
+    g_started = Now();
+    return;
+  }
+  if (Now() - g_started < g_limit) return;
   std::string where = "?";
   lua_Debug ar;
   if (lua_getstack(L, 0, &ar) && lua_getinfo(L, "Sl", &ar))
@@ -42,7 +50,7 @@ void Watchdog::Watch(lua_State* L) {
 }
 
 Watchdog::Call::Call() {
-  if (g_depth++ == 0) g_started = Now();
+  if (g_depth++ == 0) g_started = 0;
 }
 
 Watchdog::Call::~Call() { --g_depth; }
