@@ -34,7 +34,13 @@ TEST(QuillApi, TheCommittedReferenceIsWhatTheBuildBinds) {
                           "## AWBAsset", "## LuaAsset", "## PKG", "## VideoHandler", "## VideoCaches",
                           "## engine.MovieController",
                           "## engine.Tween", "## engine.Timer", "## engine.AnimationCurve", "## Common",
-                          "## ExtentionTessel", "## TimerExtensions", "## I18nManager", "## I18nHelper"})
+                          "## ExtentionTessel", "## TimerExtensions", "## I18nManager", "## I18nHelper",
+                          "## engine.AudioClip", "## engine.AudioSource", "## engine.Microphone", "## engine.SystemInfo",
+                          "## MicrophoneManager", "## WavUtil", "## AudioClipSaver", "## LocalAudioSaver",
+                          "## VoiceTextSaver", "## Vell.BaiduAip.Speech.Base", "## Vell.BaiduAip.Speech.Asr",
+                          "## Vell.BaiduAip.Speech.Tts", "## Vell.BaiduAip.Speech.TokenFetchStatus",
+                          "## Vell.BaiduAip.Speech.AsrResponse", "## Vell.BaiduAip.Speech.TtsResponse",
+                          "## BIClient", "## ServerFileManager", "## UpLoadingData"})
     EXPECT_NE(api.output.find(cls), std::string::npos) << cls;
   // Types are named as scripts name them, never by their C++ spelling.
   for (const char* internal : {"(anonymous namespace)", "::", "<lambda", "std."})

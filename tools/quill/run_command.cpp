@@ -77,7 +77,7 @@ std::string Folder(const Options& options, const std::string& name, const fs::pa
 
 int RunCommand(const Arguments& args) {
   std::string error;
-  auto options = ParseOptions(args, {"persistent", "data", "cache", "frames", "fps", "screen", "watchdog", "log-level"},
+  auto options = ParseOptions(args, {"persistent", "data", "cache", "frames", "fps", "screen", "watchdog", "log-level", "mic"},
                               {"headless", "unthrottled", "skip-splash"}, error);
   if (!options) return Fail(error);
   if (options->positional.size() != 1) return Fail("give exactly one package folder");
@@ -96,6 +96,8 @@ int RunCommand(const Arguments& args) {
     return Fail("--screen wants WIDTHxHEIGHT, not '" + options->Value("screen", "") + "'");
   auto level = ParseLevel(options->Value("log-level", "info"));
   if (!level) return Fail("--log-level wants error, warn, info or debug, not '" + options->Value("log-level", "") + "'");
+
+  if (options->Has("mic") && !UseMicrophone(options->Value("mic", ""), error)) return Fail(error);
 
   engine::Debug::SetShownLevel(*level);
   engine::lua::Watchdog::SetLimit(*watchdog);

@@ -17,6 +17,7 @@ struct ServeMode {
 
 int ServeContent(const Options& options);  // serve_content.cpp
 int ServeGame(const Options& options);     // serve_game.cpp
+int ServeSpeech(const Options& options);   // serve_speech.cpp
 
 // SIGINT and SIGTERM stop a server: BlockStopSignals() before any thread starts, so that every
 // thread leaves them to WaitForStopSignal(); EndStopWait() releases a waiter when the server

@@ -1,0 +1,17 @@
+#pragma once
+// Float samples as 16-bit PCM: the value x 32767 truncated toward zero, of which the low 16
+// bits are kept (so 1.0 is 32767 and -1.0 is -32767; values outside -1..1 wrap as the stored
+// formats always have).
+#include <cmath>
+#include <cstdint>
+
+namespace engine {
+
+inline std::int16_t ToPcm16(float value) {
+  const double scaled = std::trunc(static_cast<double>(value) * 32767.0);
+  if (!std::isfinite(scaled)) return 0;
+  const auto wrapped = static_cast<std::int64_t>(std::fmod(scaled, 65536.0));
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(wrapped & 0xFFFF));
+}
+
+}  // namespace engine
