@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Packs the demo at its first version and a content tree of its next version (demo/next over
 # demo/), serves the tree with `quill serve --content`, starts the development game server with
-# `quill serve --game-port`, and runs the package headless: it updates itself, restarts its
-# resource side, shows what changed, talks to the game server and quits.
+# `quill serve --game-port` and the speech and file service with `quill serve --speech-port`,
+# and runs the package headless with a simulated microphone: it updates itself, restarts its
+# resource side, shows what changed, talks to the game server, records, uploads, fetches back,
+# plays and reads a voice message, and quits.
 set -euo pipefail
 build=${1:-build}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -48,11 +50,19 @@ echo "== quill serve --game-port 0 (a free loopback port)"
 servers+=($!)
 await_line "$work/game.log" '127\.0\.0\.1:[0-9]*$' > "$work/out/package/gameserver.txt"
 
+echo "== quill serve --speech-port 0 (the speech and file service, on a free loopback port)"
+mkdir -p "$work/files"
+"$build/quill" serve --speech-port 0 --files "$work/files" > "$work/speech.log" 2>&1 &
+servers+=($!)
+await_line "$work/speech.log" 'http://127.0.0.1:[0-9]*' > "$work/out/package/speechserver.txt"
+
 echo "== quill run (headless, 60 frames per second, until the application quits)"
 "$build/quill" run "$work/out/package" --persistent "$work/persistent" --cache "$work/cache" \
-  --data "$work/data" --frames 1800 --fps 60 --watchdog 5
+  --data "$work/data" --frames 1800 --fps 60 --watchdog 5 --mic tone
 echo "== the content server saw"
 cat "$work/content.log"
 echo "== the game server saw"
 cat "$work/game.log"
+echo "== the speech and file service saw"
+cat "$work/speech.log"
 echo "== the demo ran to its end"
