@@ -233,6 +233,15 @@ TEST_F(MicrophoneManagerTest, VoiceToTextAsksOnceAndAnswersTheSecondCallFromTheT
   mic->VoiceToText("w_o_i_2_1", [&](std::string t) { texts.push_back("[" + t + "]"); });
   ASSERT_TRUE(AwaitReal([&] { return texts.size() == 3; }));
   EXPECT_EQ(texts[2], "[]");
+
+  // A voice file that does not decode is reported, not sent.
+  std::ofstream(VoiceFile("b_a_d_4_1")) << "not a wav file at all, not even close to one";
+  engine::LogCapture log;
+  mic->VoiceToText("b_a_d_4_1", [&](std::string t) { texts.push_back(t); });
+  EXPECT_TRUE(log.Has(engine::LogLevel::Error, "\"b_a_d_4_1\" is no readable voice message"));
+  Frames(3);
+  EXPECT_EQ(texts.size(), 3u);
+  EXPECT_EQ(server.requestCount("/server_api"), 2u);
 }
 
 TEST_F(MicrophoneManagerTest, ClipLengthsAreTruncatedAndUnknownNamesHaveNone) {

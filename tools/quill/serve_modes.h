@@ -1,6 +1,7 @@
 #pragma once
 // The modes of `quill serve`, one file each. A mode is picked by the option that names it; it
 // gets the parsed options and returns the exit code once it has been stopped.
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,3 +26,6 @@ int ServeSpeech(const Options& options);   // serve_speech.cpp
 void BlockStopSignals();
 void WaitForStopSignal();
 void EndStopWait();
+// Runs `listen` (which returns once the server stops) until a stop signal calls `stop`, then
+// says so; the exit code is 0.
+int ServeUntilStopped(const std::function<void()>& listen, const std::function<void()>& stop);

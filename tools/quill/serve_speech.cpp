@@ -4,7 +4,6 @@
 // address. Requests are logged by path only, since queries carry keys and tokens.
 #include <cstdio>
 #include <filesystem>
-#include <thread>
 
 #include "serve_modes.h"
 #include "speech_server/speech_service.h"
@@ -45,13 +44,5 @@ int ServeSpeech(const Options& options) {
   }
   std::printf("quill serve: speech and files at http://127.0.0.1:%d\n", bound);
   std::fflush(stdout);
-  std::thread stopper([&] {
-    WaitForStopSignal();
-    service.Stop();
-  });
-  service.Listen();
-  EndStopWait();
-  stopper.join();
-  std::printf("quill serve: stopped\n");
-  return 0;
+  return ServeUntilStopped([&] { service.Listen(); }, [&] { service.Stop(); });
 }

@@ -32,13 +32,8 @@ engine::Routine Asr::Run(Shared state, Bytes data, std::function<void(AsrRespons
   }
   const std::string body = request->text();
   engine::Debug::Log("[VellBaiduAip]" + body);
-  std::string error;
-  auto response = ReadAsrResponse(body, error);
-  if (!response) {
-    engine::Debug::LogError("[VellBaiduAip]" + error);
-    response = AsrResponse{-1, error, {}, {}};
-  }
-  if (callback) callback(std::move(*response));
+  AsrResponse response = ReadOrErrorRecord(&ReadAsrResponse, body);
+  if (callback) callback(std::move(response));
 }
 
 Bytes Asr::ConvertAudioClipToPCM16(const engine::AudioClip* clip) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/audio/clip.h"
+#include "engine/log/log.h"
 #include "engine/object/ref.h"
 
 namespace Vell::BaiduAip::Speech {
@@ -35,5 +36,18 @@ struct TtsResponse {
 std::optional<TokenResponse> ReadTokenResponse(const std::string& text, std::string& error);
 std::optional<AsrResponse> ReadAsrResponse(const std::string& text, std::string& error);
 std::optional<TtsResponse> ReadTtsResponse(const std::string& text, std::string& error);
+
+// The record `read` makes of `body`; when it makes none, an error record (err_no -1, the reason
+// as err_msg) with the reason logged.
+template <class R>
+R ReadOrErrorRecord(std::optional<R> (*read)(const std::string&, std::string&), const std::string& body) {
+  std::string error;
+  if (std::optional<R> record = read(body, error)) return std::move(*record);
+  engine::Debug::LogError("[VellBaiduAip]" + error);
+  R failed;
+  failed.err_no = -1;
+  failed.err_msg = error;
+  return failed;
+}
 
 }  // namespace Vell::BaiduAip::Speech

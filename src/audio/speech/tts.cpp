@@ -77,13 +77,8 @@ engine::Routine Tts::Run(Shared state, std::string text, std::function<void(TtsR
   }
   const std::string body = request->text();
   engine::Debug::LogError("[VellBaiduAip]" + body);
-  std::string error;
-  auto response = ReadTtsResponse(body, error);
-  if (!response) {
-    engine::Debug::LogError("[VellBaiduAip]" + error);
-    response = TtsResponse{-1, error, {}, 0, {}};
-  }
-  if (callback) callback(std::move(*response));
+  TtsResponse response = ReadOrErrorRecord(&ReadTtsResponse, body);
+  if (callback) callback(std::move(response));
 }
 
 }  // namespace Vell::BaiduAip::Speech

@@ -214,6 +214,10 @@ void MicrophoneManager::VoiceToText(const std::string& clipName, std::function<v
   }
   if (!_asr) throw std::logic_error("MicrophoneManager.VoiceToText: call InitBaiduAip first");
   GetRecord(clipName, [this, clipName, callBackAction](engine::AudioClip* clip) {
+    if (!clip) {
+      engine::Debug::LogError("MicrophoneManager.VoiceToText: \"" + clipName + "\" is no readable voice message; nothing to recognise");
+      return;
+    }
     Bytes pcm = Vell::BaiduAip::Speech::Asr::ConvertAudioClipToPCM16(clip);
     StartCoroutine(_asr->Recognize(std::move(pcm), [this, clipName, callBackAction](Vell::BaiduAip::Speech::AsrResponse response) {
       if (response.result.empty()) {
