@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "engine/log/log.h"
 #include "support/world.h"
@@ -70,7 +71,9 @@ TEST_F(WavUtilTest, SamplesAreScaledBy32767AndTruncated) {
   const struct {
     float value;
     std::int16_t stored;
-  } cases[] = {{1.0f, 32767}, {-1.0f, -32767}, {0.99999f, 32766}, {0.5f, 16383}, {-0.5f, -16383}, {0.f, 0}, {0.00003f, 0}};
+  } cases[] = {{1.0f, 32767}, {-1.0f, -32767}, {0.99999f, 32766}, {0.5f, 16383}, {-0.5f, -16383}, {0.f, 0}, {0.00003f, 0},
+                 // Outside -1..1 the low 16 bits are kept, as the format always stored them.
+                 {2.0f, -2}, {-2.0f, 2}, {1e12f, 0}, {NAN, 0}};
   for (const auto& c : cases) {
     std::uint32_t length = 0;
     Bytes wav = WavUtil::GetWav(Clip({c.value}), length, false);

@@ -8,9 +8,11 @@
 namespace engine {
 
 inline std::int16_t ToPcm16(float value) {
-  const double scaled = std::trunc(static_cast<double>(value) * 32767.0);
+  const float scaled = value * 32767.0f;
+  // Within the range of int32 the cast truncates toward zero, which is the common case.
+  if (std::fabs(scaled) < 2147483520.0f) return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::int32_t>(scaled) & 0xFFFF));
   if (!std::isfinite(scaled)) return 0;
-  const auto wrapped = static_cast<std::int64_t>(std::fmod(scaled, 65536.0));
+  const auto wrapped = static_cast<std::int64_t>(std::fmod(std::trunc(static_cast<double>(scaled)), 65536.0));
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(wrapped & 0xFFFF));
 }
 
