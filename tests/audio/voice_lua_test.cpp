@@ -65,6 +65,7 @@ TEST_F(VoiceLua, AScriptRecordsUploadsFetchesBackPlaysAndReadsAVoiceMessage) {
   EXPECT_EQ(Global("uploaded"), "me_you_chat_2_2");
   EXPECT_TRUE(std::filesystem::exists(files.path() / "me_you_chat_2_2")) << "stored by the file service";
   EXPECT_EQ(Global("mic:GetAudioClipLength('me_you_chat_2_2')"), "1");
+  EXPECT_EQ(Global("mic.Saver:GetAudioClip('me_you_chat_2_2').samples"), "12001") << "the manager's own cache";
 
   Run(R"(
     ServerFileManager.Ins:GetFile('me_you_chat_2_2', function(bytes, err)
