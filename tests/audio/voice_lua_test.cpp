@@ -109,5 +109,41 @@ TEST_F(VoiceLua, TheFileServiceRefusesNamesOutsideItsFolder) {
   EXPECT_NE(Global("down").find("400"), std::string::npos) << Global("down");
 }
 
+TEST_F(VoiceLua, TheStoresAndTheUploadRecordReachScripts) {
+  std::filesystem::create_directories(package.path() / "p" / "audio");
+  Run(R"(
+    local texts = VoiceTextSaver.New(2)
+    texts:Save('a', 'one')
+    texts:Save('b', 'two')
+    texts:Save('c', 'three')
+    hasA, textA = texts:TryGet('a')
+    hasC, textC = texts:TryGet('c')
+    local clips = AudioClipSaver.New(1)
+    local clip = engine.AudioClip.Create('tone', 800, 1, 8000, false)
+    clip:SetData({0.5, -0.5, 1.0}, 0)
+    clips:AddAudioClip('x', clip)
+    held = clips:GetAudioClip('x').samples
+    local wav, length = WavUtil.GetWav(clip, false)
+    local folder = LocalAudioSaver.New(engine.Application.persistentDataPath)
+    written = folder:ByteToFile('k_i_n_4_1', wav)
+    refused = folder:ByteToFile('../k_i_n_4_1', wav)
+    back = WavUtil.ToAudioClip(folder:FileToBytes('k_i_n_4_1'), 0, 'back'):GetData(0)
+    local record = UpLoadingData.New('k_i_n_4_1', 9, 'tok', wav, function(name) end)
+    recordText = record.ClipName .. ':' .. record.time .. ':' .. record.token .. ':' .. #record.Bytes
+  )");
+  EXPECT_EQ(Global("hasA"), "false");
+  EXPECT_EQ(Global("textA"), "");
+  EXPECT_EQ(Global("hasC"), "true");
+  EXPECT_EQ(Global("textC"), "three");
+  EXPECT_EQ(Global("held"), "800");
+  EXPECT_EQ(Global("written"), "true");
+  EXPECT_EQ(Global("refused"), "false");
+  EXPECT_EQ(Global("#back"), "800");
+  EXPECT_EQ(Global("math.abs(back[1] - 0.5) < 1 / 32767"), "true");
+  EXPECT_EQ(Global("back[2] == -back[1]"), "true");
+  EXPECT_EQ(Global("back[3]"), "1.0");
+  EXPECT_EQ(Global("recordText"), "k_i_n_4_1:9:tok:" + std::to_string(44 + 2 * 800));
+}
+
 }  // namespace
 }  // namespace audio_test
