@@ -1,5 +1,7 @@
 #include "script/lua_behaviour.h"
 
+#include <algorithm>
+
 #include "engine/object/fields.h"
 #include "engine/log/log.h"
 #include "engine/loop/time.h"
@@ -21,14 +23,45 @@ void LuaBehaviour::Awake() {
   for (const Injection& injection : injections) lua->SetField(env_, injection.name, injection.value.get());
 
   LuaAsset* script = luaScript.get();
-  // Errors name the script by its asset name.
+  // Errors name the script by its asset name, or by its file when a source folder stands in for
+  // the code bundle.
   std::string chunkName = script && !script->name().empty() ? script->name() : "LuaBehaviour";
-  lua->DoString(script ? script->bytes() : std::string_view(), chunkName, &env_);
+  std::optional<std::string> source = script ? LuaDock::Ins().ScriptSource(chunkName) : std::nullopt;
+  lua->DoString(source ? *source : script ? script->bytes() : std::string_view(), chunkName, &env_);
+  // Only a run that reloads scripts needs to find the behaviours again.
+  if (!LuaDock::Ins().ModuleFolder().empty()) Track(this);
+  RefreshFunctions();
+  if (auto awake = lua->GetFunction<void()>(env_, "awake")) awake();
+}
+
+void LuaBehaviour::RefreshFunctions() {
+  engine::ScriptHost* lua = LuaDock::Ins().Lua();
+  if (!lua || !env_) return;
   start_ = lua->GetFunction<void()>(env_, "start");
   update_ = lua->GetFunction<void()>(env_, "update");
   ondestroy_ = lua->GetFunction<void()>(env_, "ondestroy");
   onenable_ = lua->GetFunction<void()>(env_, "onenable");
-  if (auto awake = lua->GetFunction<void()>(env_, "awake")) awake();
+}
+
+void LuaBehaviour::Track(LuaBehaviour* behaviour) {
+  // Forgets the destroyed ones whenever the list has doubled, so it stays in proportion to the
+  // behaviours alive.
+  if (live_.size() >= 2 * liveAfterPrune_) {
+    Prune();
+    liveAfterPrune_ = std::max<std::size_t>(live_.size(), 16);
+  }
+  live_.emplace_back(behaviour);
+}
+
+void LuaBehaviour::Prune() {
+  std::erase_if(live_, [](const engine::Ref<LuaBehaviour>& b) { return !b || !b->env_; });
+}
+
+std::vector<LuaBehaviour*> LuaBehaviour::Live() {
+  Prune();
+  std::vector<LuaBehaviour*> live;
+  for (const auto& b : live_) live.push_back(b.get());
+  return live;
 }
 
 void LuaBehaviour::OnEnable() {

@@ -28,7 +28,19 @@ class LuaBehaviour : public engine::Behaviour {
   void OnDestroy() override;
   void Transfer(engine::Fields& fields) override;
 
+  // The environment its script ran in; empty before Awake and after destruction.
+  const engine::lua::LuaRef& environment() const { return env_; }
+  // Takes the lifecycle functions from the environment again, after its script was reloaded.
+  void RefreshFunctions();
+  // The behaviours whose scripts have run and that still live, while scripts are read from a
+  // source folder (LuaDock::ModuleFolder).
+  static std::vector<LuaBehaviour*> Live();
+
  private:
   engine::lua::LuaRef env_;
   engine::lua::Callback<void()> start_, update_, ondestroy_, onenable_;
+  static void Track(LuaBehaviour* behaviour);
+  static void Prune();
+  static inline std::vector<engine::Ref<LuaBehaviour>> live_;
+  static inline std::size_t liveAfterPrune_ = 16;
 };

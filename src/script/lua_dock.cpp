@@ -1,7 +1,10 @@
 #include "script/lua_dock.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
+#include "core/path/contained_name.h"
 #include "core/path/define.h"
 #include "engine/bundle/asset_bundle.h"
 #include "engine/object/document_assets.h"
@@ -40,7 +43,33 @@ engine::AssetBundle* LuaDock::CodeBundle() {
   return code_.get();
 }
 
+std::string LuaDock::ModuleFile(const std::string& name) const {
+  std::string path = name;
+  std::replace(path.begin(), path.end(), '.', '/');
+  if (moduleFolder_.empty() || !Quill::StaysInFolder(path)) return {};
+  return moduleFolder_ + "/" + path + DEFINE::EXNAMELUA;
+}
+
+namespace {
+
+std::optional<std::string> ReadFile(const std::string& file, std::string& name) {
+  if (file.empty()) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  name = file;
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+std::optional<std::string> LuaDock::ScriptSource(std::string& assetName) const {
+  const std::string prefix = DEFINE::ASSETSEMMYLUASRC + "/";
+  if (assetName.rfind(prefix, 0) != 0) return std::nullopt;
+  return ReadFile(ModuleFile(assetName.substr(prefix.size())), assetName);
+}
+
 std::optional<std::string> LuaDock::LoadModule(std::string& name) {
+  if (auto source = ReadFile(ModuleFile(name), name)) return source;
   if (!CodeBundle()) return std::nullopt;
   std::replace(name.begin(), name.end(), '.', '/');
   LuaAsset* asset = FindScript(DEFINE::ASSETSEMMYLUASRC + "/" + name);

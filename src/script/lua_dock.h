@@ -32,7 +32,18 @@ class LuaDock : public Quill::Singleton<LuaDock> {
 
   // The chunk of a module out of the code bundle; dots of `name` become "/" (and the caller's
   // name changes with them, for error messages). Nothing when the bundle or the asset is absent.
+  // With a module folder, its file "NAME.lua" comes first and `name` becomes the file's path.
   std::optional<std::string> LoadModule(std::string& name);
+
+  // A source folder whose files stand in for the code bundle's modules (live reload); "" for none.
+  void SetModuleFolder(std::string folder) { moduleFolder_ = std::move(folder); }
+  const std::string& ModuleFolder() const { return moduleFolder_; }
+  // The file of module `name` ("ui.login.view") below the module folder; "" when there is no
+  // folder or the name would leave it.
+  std::string ModuleFile(const std::string& name) const;
+  // The text of a code-bundle script ("Assets/EmmyLua/src/ui/panel") from the module folder, when
+  // the folder has its file; `assetName` becomes the file's path.
+  std::optional<std::string> ScriptSource(std::string& assetName) const;
 
   // A script of the code bundle by its asset name ("Assets/EmmyLua/src/ui/login/view"), as
   // documents name the scripts of their LuaBehaviours; null when absent.
@@ -50,6 +61,7 @@ class LuaDock : public Quill::Singleton<LuaDock> {
 
   std::unique_ptr<engine::ScriptHost> lua_;
   std::string folder_;
+  std::string moduleFolder_;
   engine::Ref<engine::GameObject> runner_;
   engine::Ref<engine::AssetBundle> code_;
   int documentFinder_ = 0;

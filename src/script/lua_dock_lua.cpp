@@ -15,6 +15,7 @@ struct DockHandle {};
 const engine::lua::Registration<DockHandle> dock("LuaDock", [](engine::lua::ClassBuilder<DockHandle>& cls) {
   cls.StaticProperty("Ins", [] { return DockHandle{}; })
       .Property("Folder", [](const DockHandle&) { return LuaDock::Ins().Folder(); })
+      .Method("Locate", [](const DockHandle&, std::string folder) { LuaDock::Ins().Locate(folder); })
       .Method("ReloadBundle", [](const DockHandle&) { LuaDock::Ins().ReloadBundle(); });
 });
 
@@ -34,7 +35,10 @@ const engine::lua::Registration<Coroutine_Runner, engine::Behaviour> coroutineRu
 });
 
 const engine::lua::Registration<COROUTINE, engine::Behaviour> coroutine("COROUTINE", [](engine::lua::ClassBuilder<COROUTINE>& cls) {
-  cls.Static("Active", [](const IEnumeratorHolder& holder) { COROUTINE::Active(RunLuaRoutine(holder.routine)); })
+  cls.StaticProperty("Ins", [] { return COROUTINE::Ins(); })
+      .StaticProperty("Instance", [] { return COROUTINE::Instance(); })
+      .Static("GetInstance", [] { return COROUTINE::GetInstance(); })
+      .Static("Active", [](const IEnumeratorHolder& holder) { COROUTINE::Active(RunLuaRoutine(holder.routine)); })
       .Static("Active", [](LuaRef function) { COROUTINE::Active(RunLuaRoutine(std::move(function))); });
 });
 

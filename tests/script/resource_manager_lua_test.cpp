@@ -47,5 +47,21 @@ TEST_F(ResourceManagerLua, GenericLoadsTakeTheClassLastAndCallbacksCanBeWithdraw
   EXPECT_EQ(Global("table.concat(got, ' ')"), "keep:alpha");
 }
 
+TEST_F(ResourceManagerLua, LoadsByAssetNameAndAssetsMadeElsewhere) {
+  Run(R"(
+    local rm = Quill.ResourceManager
+    local t = rm.LoadSync('Assets/ABResources/text/a', false, engine.TextAsset)
+    synced = t.text
+    rm.AddAsset('Assets/ABResources/made/a', t)
+    same = rm.LoadSync('Assets/ABResources/made/a', false) == t
+    rm.LoadAsyncEx('Assets/ABResources/text/a', false, function(name, asset) later = name .. '=' .. asset.text end, engine.TextAsset)
+    rm.Ins:Update()
+  )");
+  EXPECT_EQ(Global("synced"), "alpha");
+  EXPECT_EQ(Global("same"), "true");
+  ASSERT_TRUE(TickUntil([&] { return Global("later") != "nil"; }, 60));
+  EXPECT_EQ(Global("later"), "Assets/ABResources/text/a=alpha");
+}
+
 }  // namespace
 }  // namespace script_test

@@ -82,6 +82,8 @@ end
     quill run ../build-game/package --skip-splash
 
 The run logs the text, the badge's size, the player's start, and quits after 60 frames.
+While you work on the scripts, run it with `--watch .` as well (and without the 60-frame quit in
+`lua/behaviours/player.lua`): each script you save is loaded again in the running game.
 
 - `lua/APP.lua` is the application module: it runs once, when the game has booted.
 - `lua/behaviours/player.lua` is the script of the `LuaBehaviour` in `assets/prefabs/player.prefab`.

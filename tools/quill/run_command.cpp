@@ -2,6 +2,8 @@
 // the frame limit is reached. Headless only: frames are paced in real time at --fps, as a
 // window would pace them, unless --unthrottled runs them back to back on a virtual clock.
 // When the application's entry module fails to load, the run ends with exit code 2.
+// With --watch SRC (the source tree the package was packed from), modules are read from SRC/lua
+// and reloaded while the game runs when their files change.
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -14,6 +16,7 @@
 #include "engine/loop/player_loop.h"
 #include "engine/lua/watchdog.h"
 #include "options.h"
+#include "script/script_watch.h"
 
 namespace fs = std::filesystem;
 
@@ -77,7 +80,7 @@ std::string Folder(const Options& options, const std::string& name, const fs::pa
 
 int RunCommand(const Arguments& args) {
   std::string error;
-  auto options = ParseOptions(args, {"persistent", "data", "cache", "frames", "fps", "screen", "watchdog", "log-level", "mic"},
+  auto options = ParseOptions(args, {"persistent", "data", "cache", "frames", "fps", "screen", "watchdog", "log-level", "watch", "mic"},
                               {"headless", "unthrottled", "skip-splash"}, error);
   if (!options) return Fail(error);
   if (options->positional.size() != 1) return Fail("give exactly one package folder");
@@ -105,6 +108,11 @@ int RunCommand(const Arguments& args) {
                                   Folder(*options, "cache", package),
                                   options->Value("data", package.parent_path().string()));
   engine::Screen::SetResolution(width, height);
+  if (options->Has("watch")) {
+    fs::path scripts = fs::absolute(options->Value("watch", ""), ec) / "lua";
+    if (!fs::is_directory(scripts, ec)) return Fail("--watch wants a source tree with a lua folder, not '" + options->Value("watch", "") + "'");
+    if (!ScriptWatch::Start(scripts.string())) return Fail("cannot watch '" + scripts.string() + "'");
+  }
   const bool skipSplash = options->Has("skip-splash");
   if (!Boot::Start(skipSplash)) return Fail(std::string("the package has no \"") + (skipSplash ? "init" : "splash") + "\" scene");
   // An application whose entry module cannot load would otherwise idle until killed.
@@ -120,6 +128,7 @@ int RunCommand(const Arguments& args) {
   engine::Debug::Log("quill run: " + std::to_string(ran) + " frames");
   int code = engine::Application::exitCode();
   std::string bootError = APPEnv::bootError();
+  ScriptWatch::Stop();
   engine::PlayerLoop::Reset();
   engine::Debug::Flush();
   if (!bootError.empty()) return Fail("the application did not start: " + OneLine(bootError));

@@ -26,7 +26,9 @@ const std::map<std::string, std::string>& Usages() {
        "  --watchdog SECONDS  stop any single call into Lua that runs longer, 1 to 3600 (default: off)\n"
        "  --log-level LEVEL   error, warn, info or debug (default: info)\n"
        "  --mic FILE|tone|none  what the microphone hears: a WAV file played once, a 440 Hz tone,\n"
-       "                      or no microphone (default: the desktop's capture devices)\n"},
+       "                      or no microphone (default: the desktop's capture devices)\n"
+       "  --watch SRC         read the Lua modules from SRC/lua (the source tree of quill pack)\n"
+       "                      and reload a module when its file changes, at the next frame\n"},
       {"pack",
        "usage: quill pack SRC OUT [options]\n"
        "Builds OUT/package and the content server's tree OUT/content from the plain files of SRC\n"

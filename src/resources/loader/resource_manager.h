@@ -109,9 +109,9 @@ class ResourceManager : public SceneSingleton<ResourceManager> {
   // (scripts pass it as their last argument).
   static engine::Asset* LoadSync(const std::string& assetName, bool combine, std::type_index type);
   static void LoadAsync(const std::string& file, bool combineBundle, AssetsLoadCallback callback, std::type_index type);
+  static void LoadAsyncEx(const std::string& assetName, bool combine, AssetsLoadCallback callback, std::type_index type);
 
  private:
-  static void LoadAsyncEx(const std::string& assetName, bool combine, AssetsLoadCallback callback, std::type_index type);
   static void OnBundle(const ObjectPtr& object, engine::AssetBundle* bundle);
   static void Loaded(const ObjectPtr& object, engine::Asset* asset);
   static void DeliverCallbacks(const ObjectPtr& object);

@@ -17,10 +17,13 @@ std::type_index TypeOf(const std::optional<TypeArg>& type) {
 
 // The load as the class asked for: an asset of another class reads as nothing (its reference
 // is counted all the same, as for the typed loads).
-engine::Asset* Load(const std::string& file, bool combineBundle, const std::optional<TypeArg>& type) {
-  engine::Asset* asset = RM::LoadSync(RM::GetAssetName(file), combineBundle, TypeOf(type));
+engine::Asset* LoadSync(const std::string& assetName, bool combine, const std::optional<TypeArg>& type) {
+  engine::Asset* asset = RM::LoadSync(assetName, combine, TypeOf(type));
   bool fits = !asset || !type || !type->cls || !type->cls->isInstance || type->cls->isInstance(asset);
   return fits ? asset : nullptr;
+}
+engine::Asset* Load(const std::string& file, bool combineBundle, const std::optional<TypeArg>& type) {
+  return LoadSync(RM::GetAssetName(file), combineBundle, type);
 }
 
 // A script's function is the same callback every time it is handed in, so it can be withdrawn.
@@ -49,6 +52,9 @@ const engine::lua::Registration<RM, engine::Behaviour> resourceManager("Quill.Re
       .Static("Load", [](std::string file, std::string mark, bool combineBundle, std::optional<TypeArg> type) {
         return Load(file, combineBundle, type);
       })
+      .Static("LoadSync", [](std::string assetName, bool combine, std::optional<TypeArg> type) {
+        return LoadSync(assetName, combine, type);
+      })
       .Static("LoadSprite", &RM::LoadSprite)
       .Static("LoadTexture", &RM::LoadTexture)
       .Static("LoadAsset", &RM::LoadAsset)
@@ -57,6 +63,9 @@ const engine::lua::Registration<RM, engine::Behaviour> resourceManager("Quill.Re
       .Static("LoadBinary", &RM::LoadBinary)
       .Static("LoadAsync", [](std::string file, bool combineBundle, LuaRef callback, std::optional<TypeArg> type) {
         RM::LoadAsync(file, combineBundle, FromScript(callback), TypeOf(type));
+      })
+      .Static("LoadAsyncEx", [](std::string assetName, bool combine, LuaRef callback, std::optional<TypeArg> type) {
+        RM::LoadAsyncEx(assetName, combine, FromScript(callback), TypeOf(type));
       })
       .Static("RemoveCallBack", [](std::string assetName, LuaRef callback) {
         RM::RemoveCallBack(assetName, Quill::AssetsLoadCallback::Identity(IdentityOf(callback)));
@@ -80,11 +89,13 @@ const engine::lua::Registration<RM, engine::Behaviour> resourceManager("Quill.Re
                                     std::move(onOver));
               })
       .Static("Unload", [](engine::Object* asset) { RM::Unload(asset); })
+      .Static("AddAsset", [](std::string assetName, engine::Asset* asset) { RM::AddAsset(assetName, asset); })
       .Static("AddAssetRef", [](std::string assetName) { RM::AddAssetRef(assetName); })
       .Static("GetAssetName", [](std::string path) { return RM::GetAssetName(path); })
       .Static("GetBundleName", [](std::string assetName, bool combine) { return RM::GetBundleName(assetName, combine); })
       .Static("Clean", &RM::Clean)
-      .Static("UnloadUnusedAssets", &RM::UnloadUnusedAssets);
+      .Static("UnloadUnusedAssets", &RM::UnloadUnusedAssets)
+      .Method("Update", [](RM& manager) { manager.Update(); });
 });
 
 }  // namespace

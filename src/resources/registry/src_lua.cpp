@@ -1,4 +1,5 @@
-// SRC as scripts see it: bundles by name with their references counted.
+// SRC as scripts see it: bundles by name with their references counted; the two environments
+// read as copies.
 #include "engine/bundle/asset_bundle.h"
 #include "engine/lua/bind.h"
 #include "engine/ui/image.h"
@@ -8,7 +9,12 @@ namespace {
 struct SRCClass {};
 
 const engine::lua::Registration<SRCClass> src("SRC", [](engine::lua::ClassBuilder<SRCClass>& cls) {
-  cls.Static("GetBundle", [](std::string name) { return SRC::GetBundle(name); })
+  cls.StaticProperty("Source", [] { return SRC::Source; })
+      .StaticProperty("Local", [] { return SRC::Local; })
+      .Static("InitEnv", [](std::function<void()> endAction) { SRC::InitEnv(std::move(endAction)); })
+      .Static("Clean", &SRC::Clean)
+      .Static("Update", &SRC::Update)
+      .Static("GetBundle", [](std::string name) { return SRC::GetBundle(name); })
       .Static("LoadSync", [](std::string name) { return SRC::LoadSync(name); })
       .Static("LoadAsync", [](std::string name, std::function<void(engine::AssetBundle*)> callback) {
         SRC::LoadAsync(name, [callback = std::move(callback)](engine::AssetBundle* bundle) {

@@ -1,14 +1,16 @@
-// SRCEnv as scripts see it: a copy of an environment's folder, version and manifest.
+// SRCEnv as scripts see it: a copy of an environment's folder, version and manifest, every field
+// readable and writable.
 #include "engine/lua/bind.h"
 #include "update/manifest/src_env.h"
 
 namespace {
 
 const engine::lua::Registration<SRCEnv> srcEnv("SRCEnv", [](engine::lua::ClassBuilder<SRCEnv>& cls) {
-  cls.Property("folder", [](const SRCEnv& e) { return e.folder; })
-      .Property("version", [](const SRCEnv& e) { return e.version; })
-      .Property("src", [](const SRCEnv& e) { return e.src; })
-      .Property("srcTxt", [](const SRCEnv& e) { return e.srcTxt; });
+  cls.Constructor<>()
+      .Property("folder", &SRCEnv::folder)
+      .Property("version", &SRCEnv::version)
+      .Property("src", &SRCEnv::src)
+      .Property("srcTxt", &SRCEnv::srcTxt);
 });
 
 }  // namespace
