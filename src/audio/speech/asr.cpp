@@ -23,13 +23,8 @@ engine::Routine Asr::Run(Shared state, Bytes data, std::function<void(AsrRespons
   auto request = engine::WebRequest::PostMultipart(url, {engine::MultipartPart::File("audio", std::move(data), "audio")});
   // The service reads the declared rate, whatever rate the data was recorded at.
   request->SetRequestHeader("Content-Type", "audio/pcm;rate=16000");
-  request->SendWebRequest();
-  auto done = engine::WaitForDone(request);
-  co_await done;
-  if (request->result() != engine::WebResult::Success) {
-    engine::Debug::LogError(request->error());
-    co_return;
-  }
+  co_await Exchange(request);
+  if (request->result() != engine::WebResult::Success) co_return;
   const std::string body = request->text();
   engine::Debug::Log("[VellBaiduAip]" + body);
   AsrResponse response = ReadOrErrorRecord(&ReadAsrResponse, body);

@@ -41,6 +41,13 @@ engine::Routine Base::FetchToken(Shared state) {
   state->status = TokenFetchStatus::Success;
 }
 
+engine::Routine Base::Exchange(std::shared_ptr<engine::WebRequest> request) {
+  request->SendWebRequest();
+  auto done = engine::WaitForDone(request);
+  co_await done;
+  if (request->result() != engine::WebResult::Success) engine::Debug::LogError(request->error());
+}
+
 engine::Routine Base::PreAction(Shared state) {
   if (state->status == TokenFetchStatus::NotFetched) {
     engine::Debug::Log("[VellBaiduAip]Token has not been fetched, now fetching...");

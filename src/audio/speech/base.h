@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/loop/routine.h"
+#include "engine/web/web_request.h"
 
 namespace Vell::BaiduAip::Speech {
 
@@ -45,6 +46,8 @@ class Base {
   // Ends once the token is there or has failed; a fetch already running is waited for.
   static engine::Routine PreAction(Shared state);
   static engine::Routine FetchToken(Shared state);
+  // Sends the request and waits for its end; a transport error is logged with its text.
+  static engine::Routine Exchange(std::shared_ptr<engine::WebRequest> request);
 
   Shared state_;
 };

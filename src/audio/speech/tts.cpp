@@ -55,13 +55,8 @@ engine::Routine Tts::Run(Shared state, std::string text, std::function<void(TtsR
                          {"per", std::to_string(static_cast<int>(per))}};
   auto request = engine::WebRequest::Get(Address(params));
   engine::Debug::Log("[VellBaiduAip]" + Address(params, "tok"));
-  request->SendWebRequest();
-  auto done = engine::WaitForDone(request);
-  co_await done;
-  if (request->result() != engine::WebResult::Success) {
-    engine::Debug::LogError(request->error());
-    co_return;
-  }
+  co_await Exchange(request);
+  if (request->result() != engine::WebResult::Success) co_return;
   const std::string type = request->GetResponseHeader("Content-Type");
   engine::Debug::Log("[VellBaiduAip]response type: " + type);
   if (type.find("audio") != std::string::npos) {
