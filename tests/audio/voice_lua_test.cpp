@@ -109,6 +109,21 @@ TEST_F(VoiceLua, TheFileServiceRefusesNamesOutsideItsFolder) {
   EXPECT_NE(Global("down").find("400"), std::string::npos) << Global("down");
 }
 
+TEST_F(VoiceLua, ABadClipNameIsAnErrorToTheScriptAfterTheDeviceStopped) {
+  Run(R"(
+    mic = engine.GameObject.New('voice'):AddComponent(MicrophoneManager)
+    mic:InitDataFromLua(1, 15)
+    mic:StartRecord(nil)
+  )");
+  Frames(90);
+  Run(R"(ok, err = pcall(function() mic:StopRecord('only_three_fields', 0, '', function() called = true end) end))");
+  EXPECT_EQ(Global("ok"), "false");
+  EXPECT_NE(Global("err").find("needs at least four fields"), std::string::npos) << Global("err");
+  EXPECT_EQ(Global("called"), "nil");
+  EXPECT_EQ(Global("mic:IsRecorded()"), "false");
+  EXPECT_EQ(Global("engine.Microphone.IsRecording(nil)"), "false");
+}
+
 TEST_F(VoiceLua, TheStoresAndTheUploadRecordReachScripts) {
   std::filesystem::create_directories(package.path() / "p" / "audio");
   Run(R"(
