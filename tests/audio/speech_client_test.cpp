@@ -173,6 +173,7 @@ TEST_F(TtsTest, ParametersAreClampedEscapedAndTheAudioAnswerBecomesAClip) {
   EXPECT_EQ(log.CountExact(engine::LogLevel::Info, "[VellBaiduAip]response type: audio/mp3"), 1u);
   EXPECT_EQ(log.Count(engine::LogLevel::Info, "[VellBaiduAip]" + server.url("/text2audio?tex=a%26b%3Dc%20")), 1u)
       << "the address is logged without the token";
+  EXPECT_EQ(log.Count(engine::LogLevel::Info, "%3F&tok=&cuid="), 1u);
   ExpectNoSecretLogged(log);
 
   // In range, the numbers go as given.

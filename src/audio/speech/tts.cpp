@@ -17,13 +17,12 @@ constexpr const char* kTokenFailed = "Token was fetched failed. Please check you
 
 using Params = std::vector<std::pair<std::string, std::string>>;
 
-// The endpoint followed by the parameters, every value escaped; `hidden` is left out.
+// The endpoint followed by the parameters, every value escaped; the value of `hidden` is left out.
 std::string Address(const Params& params, const std::string& hidden = {}) {
   std::string url = Base::UrlTts + "/text2audio";
   char separator = '?';
   for (const auto& [name, value] : params) {
-    if (name == hidden) continue;
-    url += separator + name + "=" + engine::EscapeURL(value);
+    url += separator + name + "=" + (name == hidden ? std::string() : engine::EscapeURL(value));
     separator = '&';
   }
   return url;
