@@ -21,7 +21,6 @@ class SystemMicrophoneTest : public quill::test::WorldTest {
     engine::Microphone::Use(engine::NoMicrophones());
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILEIN");
-    unsetenv("SDL_DISKAUDIODELAY");
     WorldTest::TearDown();
   }
 };
@@ -33,11 +32,12 @@ TEST_F(SystemMicrophoneTest, TheCaptureDeviceDeliversItsSamplesIntoTheClip) {
   std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(samples.size() * sizeof(float)));
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILEIN", file.c_str(), 1);
-  setenv("SDL_DISKAUDIODELAY", "1", 1);
   engine::Microphone::Use(engine::SystemMicrophones());
   const std::vector<std::string> names = engine::Microphone::devices();
   ASSERT_FALSE(names.empty());
-  engine::AudioClip* clip = engine::Microphone::Start("", false, 1, 8000);
+  // The disk driver delivers at the device's pace (a buffer per buffer's duration) and then
+  // silence; ten seconds leave room for a slow poll.
+  engine::AudioClip* clip = engine::Microphone::Start("", false, 10, 8000);
   ASSERT_NE(clip, nullptr);
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (engine::Microphone::GetPosition("") < 2000 && std::chrono::steady_clock::now() < end)
