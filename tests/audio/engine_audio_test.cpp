@@ -125,6 +125,44 @@ TEST_F(EngineAudioTest, AnAudioSourcePlaysItsClipForTheClipsLength) {
   EXPECT_FALSE(source->isPlaying());
 }
 
+TEST_F(EngineAudioTest, AnAudioSourceMixesItsClipResampledIntoStereo) {
+  auto* source = engine::GameObject::Create("player")->AddComponent<engine::AudioSource>();
+  engine::AudioClip* clip = engine::AudioClip::Create("ramp", 4, 1, 24000);
+  clip->SetData(std::vector<float>{0.f, 0.4f, 0.8f, 0.4f}, 0);
+  source->clip = clip;
+  std::vector<float> stereo(12, 0.1f);
+  source->MixInto(stereo, 48000);
+  EXPECT_EQ(stereo, std::vector<float>(12, 0.1f)) << "a source that does not play adds nothing";
+
+  source->volume = 0.5f;
+  source->Play();
+  source->MixInto(stereo, 48000);
+  // Two output frames per clip frame, the second halfway to the next value; the clip's end
+  // holds its last value and then the source adds nothing.
+  const float expected[] = {0.f, 0.2f, 0.4f, 0.6f, 0.8f, 0.6f};
+  for (std::size_t i = 0; i < 6; ++i) {
+    const float want = 0.1f + 0.5f * expected[i];
+    EXPECT_NEAR(stereo[2 * i], want, 1e-6) << i;
+    EXPECT_FLOAT_EQ(stereo[2 * i + 1], stereo[2 * i]) << "mono sounds on both sides";
+  }
+  std::vector<float> rest(8, 0.f);
+  source->MixInto(rest, 48000);
+  EXPECT_NEAR(rest[0], 0.5f * 0.4f, 1e-6);
+  EXPECT_NEAR(rest[2], 0.5f * 0.4f, 1e-6) << "the last frame, held";
+  EXPECT_EQ(rest[4], 0.f) << "past the end";
+
+  // A looping stereo clip wraps round and keeps its sides apart.
+  engine::AudioClip* pair = engine::AudioClip::Create("pair", 2, 2, 48000);
+  pair->SetData(std::vector<float>{1.f, -1.f, 0.5f, -0.5f}, 0);
+  source->clip = pair;
+  source->volume = 1;
+  source->loop = true;
+  source->Play();
+  std::vector<float> looped(10, 0.f);
+  source->MixInto(looped, 48000);
+  EXPECT_EQ(looped, (std::vector<float>{1.f, -1.f, 0.5f, -0.5f, 1.f, -1.f, 0.5f, -0.5f, 1.f, -1.f}));
+}
+
 TEST(DeviceId, IsThirtyTwoHexDigitsAndStable) {
   const std::string& id = engine::SystemInfo::deviceUniqueIdentifier();
   ASSERT_EQ(id.size(), 32u);

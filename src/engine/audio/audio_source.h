@@ -1,6 +1,8 @@
 #pragma once
 // The plain player of one clip: Play starts it from the beginning, Stop ends it, and it stops
 // by itself once the clip's length has passed on the frame clock.
+#include <span>
+
 #include "engine/audio/clip.h"
 #include "engine/loop/behaviour.h"
 #include "engine/object/ref.h"
@@ -20,6 +22,12 @@ class AudioSource : public Behaviour {
   // Seconds into the clip.
   float time() const { return time_; }
 
+  // Adds the next `stereo.size() / 2` interleaved stereo frames of this source's sound at
+  // `sampleRate` (the clip resampled linearly, mono to both sides, volume applied) and moves its
+  // sound on by as much; nothing while it does not play. The sound layer's mixer pulls playing
+  // sources through it.
+  void MixInto(std::span<float> stereo, int sampleRate);
+
   void Update() override;
   void OnDisable() override;
   void Transfer(Fields& fields) override;
@@ -27,6 +35,7 @@ class AudioSource : public Behaviour {
  private:
   bool playing_ = false;
   float time_ = 0;
+  double mixed_ = 0;  // clip frames already mixed out, fractional
 };
 
 }  // namespace engine
