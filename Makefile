@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 # The build's own make runs below this one; its "Entering directory" lines say nothing here.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: setup configure build test demo bench api-docs sanitize clean
+.PHONY: setup configure build test fuzz fuzz-smoke demo bench api-docs sanitize clean
 
 setup:
 	./scripts/setup.sh
@@ -17,6 +17,16 @@ build: configure
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 300
+	$(MAKE) fuzz-smoke
+
+# The fuzz targets of tests/fuzz/ (clang, AddressSanitizer and UndefinedBehaviorSanitizer) in
+# build-fuzz/; `make test` runs each for a few seconds over its corpus. Long runs:
+# scripts/fuzz.sh run NAME SECONDS.
+fuzz: setup
+	JOBS=$(JOBS) ./scripts/fuzz.sh build
+
+fuzz-smoke: fuzz
+	./scripts/fuzz.sh smoke 3
 
 demo: build
 	./scripts/demo.sh $(BUILD)

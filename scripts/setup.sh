@@ -9,6 +9,7 @@ PACKAGES=(
   libstb-dev libfreetype-dev libharfbuzz-dev fonts-dejavu-core fonts-wqy-microhei libsdl2-dev libcpp-httplib-dev
   libprotobuf-dev protobuf-compiler libmpg123-dev libgtest-dev libgmock-dev libbenchmark-dev
   libsimdjson-dev libdeflate-dev libmp3lame-dev nginx
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -123,6 +123,8 @@ TEST_F(Pbc, AnOpenEnumKeepsANumberItDoesNotNameAndEncodesItBack) {
   )");
   EXPECT_EQ(Global<int>("u.side"), 5);
   EXPECT_EQ(Global<std::string>("again"), std::string("\x30\x05", 2));
+  // Open, but still 32 bits wide.
+  EXPECT_THAT(Fails("pbc.encode('game.Unit', {side = 4294967301})"), HasSubstr("4294967301 is out of range"));
   // A proto2 enum is closed: only the numbers it names.
   EXPECT_THAT(Fails("pbc.encode('legacy.Old', {mode = 5})"), HasSubstr("5 is not a value of legacy.Mode"));
   Run("ok = pbc.encode('legacy.Old', {mode = 'OFF'})");

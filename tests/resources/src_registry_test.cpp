@@ -205,6 +205,28 @@ TEST_F(SRCRegistry, ANameThatLeavesTheBundleFolderIsRefusedAndTheWaiterStillAnsw
   EXPECT_EQ(SRC::GetBundle("a/b"), nullptr);
 }
 
+TEST(SRCNames, OnlyPlainFileNamesStayInTheBundleFolder) {
+  const struct {
+    std::string name;
+    bool plain;
+  } cases[] = {
+      {"assets_abresources_ui_login", true}, {"a.b", true}, {"...", true}, {"", false},
+      {".", false}, {"..", false}, {"a/b", false}, {"/abs", false}, {"a\\b", false},
+      {std::string("a\0b", 3), false}, {"trailing/", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SRC::IsPlainFileName(c.name), c.plain) << c.name;
+}
+
+TEST_F(SRCRegistry, AMappedFileNameThatLeavesTheFolderIsRefused) {
+  ABMap map;
+  map.origin = {"y", "z", "../w"};
+  map.now = {"../f00d", "f00d", "w"};
+  SRC::SetABMap(map);
+  EXPECT_EQ(SRC::PackageBundlePath("y"), std::nullopt);
+  EXPECT_EQ(SRC::PackageBundlePath("z"), SRC::BundlePath(SRC::Source, "f00d"));
+  EXPECT_EQ(SRC::PackageBundlePath("../w"), std::nullopt) << "the asked name is checked too";
+}
+
 TEST_F(SRCRegistry, ADependencyReportingToAParentThatWaitsForNoneIsLogged) {
   WriteChain();
   SRC::LoadAsync("b", nullptr);

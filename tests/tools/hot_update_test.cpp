@@ -18,6 +18,7 @@
 #include "script/lua_asset.h"
 #include "script/lua_dock.h"
 #include "support/process.h"
+#include "support/signing_key.h"
 #include "support/temp_dir.h"
 #include "support/world.h"
 #include "update/manifest/game_utility.h"
@@ -155,6 +156,28 @@ TEST_F(HotUpdate, ThePackedPackageUpdatesFromQuillServeAndRestartsWithTheNewCode
                               "GET /resources/code.ab?version=1.0.0.2 -> 200"})
     EXPECT_NE(serve.output().find(request), std::string::npos) << request << "\n" << serve.output();
   EXPECT_EQ(serve.output().find("assets_abresources_text_same"), std::string::npos);
+}
+
+// Packed with --sign, the package checks the served manifest's signature and every file's MD5.
+TEST_F(HotUpdate, ASignedPackUpdatesWithItsSignatureAndDigestsChecked) {
+  work.Write("key.pem", quill::test::NewSigningKeyPem());
+  work.Write("src/version.txt", "1.0.0.1");
+  work.Write("src/lua/news.lua", "return 'old news'");
+  work.Write("src/assets/text/greeting.txt", "hello from 1.0.0.1");
+  Pack("v1", {"--sign", work.str() + "/key.pem"});
+  work.Write("src/version.txt", "1.0.0.2");
+  work.Write("src/lua/news.lua", "return 'new news'");
+  work.Write("src/assets/text/greeting.txt", "hello from 1.0.0.2");
+  Pack("v2", {"--sign", work.str() + "/key.pem"});
+  ASSERT_TRUE(fs::exists(work.path() / "v1/package/src.pub"));
+  BackgroundProcess serve(QUILL_BINARY, {"serve", "--content", work.str() + "/v2/content", "--port", "0"});
+  std::string line = serve.WaitForLine("quill serve: content of");
+  ASSERT_FALSE(line.empty()) << serve.output();
+  engine::LogCapture log;
+  UpdateFrom(line.substr(line.find("http://")));
+  EXPECT_EQ(serve.Stop(), 0);
+  EXPECT_NE(serve.output().find("GET /src.json.sig?version=1.0.0.2 -> 200"), std::string::npos) << serve.output();
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, ""), 0u);
 }
 
 // A port nobody listens on right now.

@@ -17,7 +17,7 @@ TEST(QuillHelp, EveryCommandShowsItsOptionsWithDefaultsThreeWays) {
       {"run", {"--watchdog SECONDS", "--log-level LEVEL", "(default: info)", "--skip-splash", "(default: 60)",
                "--fps N", "--frames N", "--screen WxH", "(default: 1334x750)", "--persistent DIR", "--cache DIR",
                "--data DIR", "--headless", "--unthrottled"}},
-      {"pack", {"--prefix TEXT", "--head TEXT", "--since OLD"}},
+      {"pack", {"--prefix TEXT", "--head TEXT", "--since OLD", "--sign KEY", "(default: unsigned)"}},
       {"serve", {"--content DIR", "--port P", "(default: 8000)", "--game-port P", "--key-seed N", "--key-prefix TEXT"}},
       {"new", {"quill new DIR"}},
       {"api", {"quill api"}},

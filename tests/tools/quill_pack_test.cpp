@@ -2,17 +2,21 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
 
+#include "core/io/fern_md5.h"
 #include "core/io/zlib_inflate.h"
 #include "engine/asset/text_asset.h"
 #include "resources/loader/resource_manager.h"
 #include "resources/registry/src.h"
 #include "support/pictures.h"
 #include "support/process.h"
+#include "support/signing_key.h"
 #include "support/temp_dir.h"
 #include "support/world.h"
 #include "update/manifest/game_utility.h"
+#include "update/signature/manifest_key.h"
 
 namespace {
 
@@ -77,6 +81,7 @@ TEST_F(QuillPack, TheContentTreeServesEveryBundleAndANewerPackDiffersOnlyWhereSo
       std::string served = root.Read("v1/content/" + entry.RelativeName + ".ab");
       EXPECT_EQ(static_cast<std::int32_t>(served.size()), entry.Size) << entry.RelativeName;
       EXPECT_EQ(crc32(0, reinterpret_cast<const Bytef*>(served.data()), served.size()), entry.crc) << entry.RelativeName;
+      EXPECT_EQ(entry.MD5, FernMD5::From(served, "x2")) << entry.RelativeName;
       Bytes inflated;
       std::string error;
       auto plain = Quill::InflateZlib(Bytes(served.begin(), served.end()), error);
@@ -111,6 +116,42 @@ TEST_F(QuillPack, TheContentTreeServesEveryBundleAndANewerPackDiffersOnlyWhereSo
       << second.output;
 }
 
+// --sign: the content tree carries the signature of its manifest, and the package the key that
+// verifies it, in the prefixed form too.
+TEST(QuillPackSign, TheContentManifestIsSignedAndThePackageShipsTheKeyThatVerifiesIt) {
+  quill::test::TempDir root;
+  fs::copy(fs::path(QUILL_FIXTURES) / "pack", root.path() / "src", fs::copy_options::recursive);
+  auto png = quill::test::SolidPng(2, 2, 1, 2, 3);
+  root.Write("src/assets/UI/Login/bg.png", std::string(png.begin(), png.end()));
+  root.Write("key.pem", quill::test::NewSigningKeyPem());
+  for (bool prefixed : {false, true}) {
+    SCOPED_TRACE(prefixed ? "prefixed" : "plain");
+    std::vector<std::string> args = {"pack", root.str() + "/src", root.str() + "/out", "--sign", root.str() + "/key.pem"};
+    if (prefixed) args.insert(args.end(), {"--prefix", "P"});
+    auto run = RunProcess(QUILL_BINARY, args);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("quill pack: signed " + root.str() + "/out/content/src.json"), std::string::npos) << run.output;
+    std::string pem = root.Read(prefixed ? "out/package/P_src.pub" : "out/package/src.pub");
+    if (prefixed) {
+      std::string error;
+      auto plain = Quill::InflateZlib(Bytes(pem.begin(), pem.end()), error);
+      ASSERT_TRUE(plain) << error;
+      pem.assign(plain->begin(), plain->end());
+    }
+    EXPECT_EQ(pem, quill::test::PublicKeyPemOf(root.Read("key.pem")));
+    std::string error;
+    auto key = Quill::ManifestKey::FromPem(pem, error);
+    ASSERT_TRUE(key) << error;
+    const std::string manifest = root.Read("out/content/src.json");
+    EXPECT_TRUE(key->Verifies(manifest, root.Read("out/content/src.json.sig")));
+    EXPECT_FALSE(key->Verifies(manifest + " ", root.Read("out/content/src.json.sig")));
+  }
+  // Unsigned, neither file is there.
+  ASSERT_EQ(RunProcess(QUILL_BINARY, {"pack", root.str() + "/src", root.str() + "/out"}).exitCode, 0);
+  EXPECT_FALSE(fs::exists(root.path() / "out/package/src.pub"));
+  EXPECT_FALSE(fs::exists(root.path() / "out/content/src.json.sig"));
+}
+
 TEST(QuillPackProgress, ALongPackReportsItsBundlesAsTheyAreWritten) {
   quill::test::TempDir root;
   root.Write("src/version.txt", "1.0.0.1");
@@ -135,11 +176,15 @@ TEST(QuillPackErrors, BadInvocationsGiveOneClearLineAndANonZeroExit) {
       {{"pack", "/tmp", "/tmp/o", "--bogus"}, "quill pack: unknown option --bogus\n"},
       {{"pack", "/tmp", "/tmp/o"}, "quill pack: the output folder must not be inside the source folder\n"},
       {{"pack", "/tmp", "/tmp/o", "--since", "/nonexistent"}, "quill pack: '/nonexistent/src.json' is missing or empty\n"},
+      {{"pack", "/tmp", "/tmp/o", "--sign", "/nonexistent.pem"}, "quill pack: cannot read the signing key '/nonexistent.pem'\n"},
+      {{"pack", "/tmp", "/tmp/o", "--sign", "/etc/hostname"},
+       "quill pack: the signing key '/etc/hostname' is unusable: not a PEM private key: "},
   };
   for (const Case& c : cases) {
     auto run = RunProcess(QUILL_BINARY, c.args);
     EXPECT_EQ(run.exitCode, 2) << c.line;
-    EXPECT_EQ(run.output, c.line);
+    EXPECT_EQ(run.output.substr(0, std::string_view(c.line).size()), c.line);
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
   }
 }
 

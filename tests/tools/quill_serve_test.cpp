@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include "support/process.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -22,6 +24,39 @@ TEST(QuillServe, BadInvocationsGiveAClearLineAndANonZeroExit) {
     EXPECT_EQ(run.exitCode, 2) << c.line;
     EXPECT_EQ(run.output.substr(0, run.output.find('\n') + 1), c.line);
   }
+}
+
+// A download worker's retry continues with "Range: bytes=N-"; the content server honours it.
+TEST(QuillServe, TheContentServerAnswersARangeWithThePartAskedFor) {
+  quill::test::TempDir tree;
+  std::string body;
+  for (int i = 0; i < 1000; ++i) body += static_cast<char>('a' + i % 26);
+  tree.Write("resources/big.ab", body);
+  quill::test::BackgroundProcess serve(QUILL_BINARY, {"serve", "--content", tree.str(), "--port", "0"});
+  const std::string line = serve.WaitForLine("quill serve: content of");
+  ASSERT_FALSE(line.empty()) << serve.output();
+  httplib::Client client(line.substr(line.find("http://")));
+  const struct {
+    const char* range;
+    int status;
+    std::string body;
+    const char* contentRange;
+  } cases[] = {
+      {"", 200, body, ""},
+      {"bytes=300-", 206, body.substr(300), "bytes 300-999/1000"},
+      {"bytes=0-9", 206, body.substr(0, 10), "bytes 0-9/1000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.range);
+    httplib::Headers headers;
+    if (*c.range) headers.emplace("Range", c.range);
+    auto reply = client.Get("/resources/big.ab?version=1.0.0.2", headers);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, c.status);
+    EXPECT_EQ(reply->body, c.body);
+    EXPECT_EQ(reply->get_header_value("Content-Range"), c.contentRange);
+  }
+  EXPECT_EQ(serve.Stop(), 0);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
-// quill pack SRC OUT [--prefix TEXT] [--head TEXT] [--since OLD_CONTENT]: builds OUT/package and
-// the content tree OUT/content from the plain files of SRC (see src/resources/pack/pack.h), with
-// progress on long packs and a summary, against an older content tree when --since names one.
+// quill pack SRC OUT [--prefix TEXT] [--head TEXT] [--since OLD_CONTENT] [--sign KEY]: builds
+// OUT/package and the content tree OUT/content from the plain files of SRC (see
+// src/resources/pack/pack.h), with progress on long packs and a summary, against an older
+// content tree when --since names one, signed when --sign names a key.
 #include <cstdio>
 
 #include "commands.h"
 #include "options.h"
+#include "pack_sign.h"
 #include "resources/pack/content_tree.h"
 #include "resources/pack/pack.h"
 
@@ -22,7 +24,7 @@ constexpr std::size_t kLongPack = 20;
 
 int PackCommand(const Arguments& args) {
   std::string error;
-  auto options = ParseOptions(args, {"prefix", "head", "since"}, {}, error);
+  auto options = ParseOptions(args, {"prefix", "head", "since", "sign"}, {}, error);
   if (!options) return Fail(error);
   if (options->positional.size() != 2) return Fail("give a source folder and an output folder");
   Quill::Pack::PackOptions pack;
@@ -31,6 +33,7 @@ int PackCommand(const Arguments& args) {
     if (pack.prefix.empty()) return Fail("--head needs --prefix");
     pack.head = options->Value("head", "");
   }
+  if (options->Has("sign") && !(pack.signer = ReadSigningKey(options->Value("sign", ""), error))) return Fail(error);
   pack.progress = [step = std::size_t{0}](std::size_t done, std::size_t total) mutable {
     if (total < kLongPack) return;
     const std::size_t tenth = done * 10 / total;
@@ -52,6 +55,7 @@ int PackCommand(const Arguments& args) {
   std::printf("quill pack: content tree %s/content: %zu files, %llu bytes as served (version %s)\n", out.c_str(),
               result->content.entries.size() + result->content.extras.size(),
               static_cast<unsigned long long>(result->contentBytes), result->content.version.ToString().c_str());
+  if (pack.signer) std::printf("quill pack: signed %s/content/src.json; the package ships src.pub\n", out.c_str());
   for (const std::string& skipped : result->skipped) std::printf("quill pack: skipped %s\n", skipped.c_str());
   if (older) {
     const Quill::Pack::TreeChange change = Quill::Pack::CompareTrees(*older, result->content);

@@ -39,7 +39,11 @@ const std::map<std::string, std::string>& Usages() {
        "  --head TEXT         the text in front of every bundle file of a prefixed package\n"
        "                      (needs --prefix; default: the prefix)\n"
        "  --since OLD         an older content tree; prints what a revision fetches against it\n"
-       "                      (default: none)\n"},
+       "                      (default: none)\n"
+       "  --sign KEY          sign content/src.json with the PEM Ed25519 private key KEY\n"
+       "                      (content/src.json.sig) and ship its public half as package/src.pub;\n"
+       "                      the update then checks the signature and every file's MD5\n"
+       "                      (default: unsigned)\n"},
       {"serve",
        "usage: quill serve --content DIR [--port P]\n"
        "       quill serve --game-port P [--key-seed N] [--key-prefix TEXT]\n"

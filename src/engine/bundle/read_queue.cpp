@@ -8,7 +8,7 @@ std::shared_ptr<WorkerTask> BundleReadQueue::Add(std::function<void()> read, std
   auto task = std::make_shared<WorkerTask>(std::move(read));
   bool anotherTaker = false;
   {
-    std::lock_guard lock(mutex_);
+    std::lock_guard guard(lock_);
     queued_.push_back(Queued{task, std::move(land)});
     if (takers_ < WorkerPool::kSharedThreads) {
       ++takers_;
@@ -25,7 +25,7 @@ void BundleReadQueue::Take() {
   for (;;) {
     Queued next;
     {
-      std::lock_guard lock(mutex_);
+      std::lock_guard guard(lock_);
       if (queued_.empty()) {
         --takers_;
         break;

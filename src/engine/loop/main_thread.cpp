@@ -5,12 +5,14 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/loop/short_lock.h"
+
 namespace engine {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::mutex gMutex;
+ShortLock gMutex;
 std::vector<std::function<void()>> gPosted;  // guarded by gMutex
 // Lets a frame with nothing posted pass without taking the lock the workers post under.
 std::atomic<bool> gAnyPosted{false};

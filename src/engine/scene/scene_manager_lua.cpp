@@ -22,10 +22,10 @@ const Registration<Operation> asyncOperation("engine.AsyncOperation", [](ClassBu
 });
 
 const Registration<SceneManagerClass> sceneManager("engine.SceneManager", [](ClassBuilder<SceneManagerClass>& cls) {
-  cls.Static("LoadScene", [mode](std::string name, std::optional<bool> additive) {
+  cls.Static("LoadScene", [](std::string name, std::optional<bool> additive) {
         return SceneManager::LoadScene(name, mode(additive.value_or(false)));
       })
-      .Static("LoadSceneAsync", [mode](std::string name, std::optional<bool> additive) -> std::optional<Operation> {
+      .Static("LoadSceneAsync", [](std::string name, std::optional<bool> additive) -> std::optional<Operation> {
         auto op = SceneManager::LoadSceneAsync(name, mode(additive.value_or(false)));
         if (!op) return std::nullopt;
         return Operation{std::move(op)};

@@ -1,7 +1,8 @@
 #pragma once
 // The download run of a revision plan, shared by the base revision (SRCFixer) and the extra
 // package (SRCFixerExt): up to four workers drain the plan's unfinished items, each finished
-// body is checked, inflated and written off the main thread, and the bookkeeping (marking,
+// body is checked (with its MD5 too when the package ships a manifest key), inflated and
+// written off the main thread, and the bookkeeping (marking,
 // plan saves every SavePerCount files, hand-over, progress, the end step) stays on the main
 // thread in that order, once per frame.
 //
@@ -18,6 +19,7 @@
 #include "engine/loop/time.h"
 #include "engine/web/web_request.h"
 #include "resources/fixer/download_check.h"
+#include "resources/fixer/package_key.h"
 #include "resources/fixer/web_downloader.h"
 
 template <class C>
@@ -112,15 +114,19 @@ struct RevisionDownload {
     if (request.isDone()) {
       if (!request.error().empty()) {
         engine::Debug::LogWarning("Error:" + request.error());
+        // The kept bytes are the whole file or are not the server's any more.
+        if (request.responseCode() == 416) d->DropKeptBytes();
         DealItem(d, false, false, versionCode, i);
         return;
       }
-      d->downloadedSize = static_cast<std::int32_t>(request.downloadedBytes());
+      d->downloadedSize = Received(*d);
       CountInFlight(d->downloadedSize);
-      d->_check = DownloadCheck::Start(d->_request, d->crc, d->savePath);
+      d->_check = DownloadCheck::Start({d->_request, d->PartPath(), d->_kept, d->crc,
+                                        PackageKey::shipped() ? std::optional(d->item.MD5) : std::nullopt,
+                                        d->savePath});
       return;
     }
-    const auto received = static_cast<std::int32_t>(request.downloadedBytes());
+    const std::int32_t received = Received(*d);
     CountInFlight(received);
     if (received != d->downloadedSize) {
       d->stopTime = 0;
@@ -132,6 +138,14 @@ struct RevisionDownload {
       engine::Debug::LogWarning("_downloader.stopTime Over :" + d->item.Name);
       DealItem(d, false, false, versionCode, i);
     }
+  }
+
+  // The file's bytes in hand: this request's, after those kept from earlier attempts unless
+  // the server answered with the whole file instead.
+  static std::int32_t Received(const WebDownloader& d) {
+    const long status = d._request->responseCode();
+    const std::int64_t kept = status == 0 || status == 206 ? d._kept : 0;
+    return static_cast<std::int32_t>(kept + static_cast<std::int64_t>(d._request->downloadedBytes()));
   }
 
   static void HandOver(WebDownloader* d, int i, const std::string& versionCode) {
@@ -152,6 +166,9 @@ struct RevisionDownload {
       }
       case DownloadCheck::Outcome::CrcMismatch:
         engine::Debug::LogWarning("the downloaded file's crc not match!");
+        break;
+      case DownloadCheck::Outcome::DigestMismatch:
+        engine::Debug::LogError("the downloaded file's md5 does not match the signed manifest: " + d->item.Name);
         break;
       case DownloadCheck::Outcome::Unusable:
         engine::Debug::LogError(check->message());

@@ -11,7 +11,9 @@
 #include "core/path/define.h"
 #include "core/version/version_compare.h"
 #include "engine/log/log.h"
+#include "engine/web/web_request.h"
 #include "resources/download/www2_files.h"
+#include "resources/fixer/package_key.h"
 #include "resources/fixer/src_fixer.h"
 #include "resources/fixer/src_fixer_ext.h"
 #include "resources/fixer/stored_plan.h"
@@ -20,6 +22,7 @@
 
 struct UpdateCheck : std::enable_shared_from_this<UpdateCheck> {
   static constexpr int kAttempts = 4;
+  static constexpr const char* kManifestFailure = "hotupdate_check___download_src_error : {0} ";
 
   std::function<void(std::int32_t)> onNeed;
   std::function<void()> onNeedNot;
@@ -30,6 +33,11 @@ struct UpdateCheck : std::enable_shared_from_this<UpdateCheck> {
   static std::string LocalFile(const std::string& name) { return SRCFixer::LocalFile(name); }
 
   void Start() {
+    auto self = shared_from_this();
+    PackageKey::Load([self] { self->LookForFinishMark(); });
+  }
+
+  void LookForFinishMark() {
     auto self = shared_from_this();
     if (std::filesystem::exists(LocalFile(DEFINE::EXTRAFINISHMARK))) return FinishMarkKnown(true);
     STREAMINGASSETS::Get(PackageFile(DEFINE::EXTRAFINISHMARK), [self](Bytes mark) { self->FinishMarkKnown(!mark.empty()); });
@@ -65,15 +73,20 @@ struct UpdateCheck : std::enable_shared_from_this<UpdateCheck> {
     auto self = shared_from_this();
     WWW2Files* files = WWW2Files::Ins();
     auto retry = [self, url, failureLog, accept](const std::string& error) {
-      FernDebug::Log(fmt::format(fmt::runtime(failureLog), error));
-      if (++self->failures >= kAttempts && self->onFail) return self->onFail();
-      self->Fetch(url, failureLog, accept);
+      self->Failed(failureLog, error, [self, url, failureLog, accept] { self->Fetch(url, failureLog, accept); });
     };
     files->OnFailed = retry;
     files->OnSuccess = [retry, accept](std::string text) {
       if (!accept(text)) retry("the reply is not usable");
     };
     files->StartDownLoadText(url, WebDownloader::TIMEOUT);
+  }
+
+  // One failed attempt, logged: onFail after the fourth when given, else `again`.
+  void Failed(const std::string& failureLog, const std::string& error, const std::function<void()>& again) {
+    FernDebug::Log(fmt::format(fmt::runtime(failureLog), error));
+    if (++failures >= kAttempts && onFail) return onFail();
+    again();
   }
 
   void RequestVersion() {
@@ -144,18 +157,58 @@ struct UpdateCheck : std::enable_shared_from_this<UpdateCheck> {
 
   void RequestManifest(const std::string& versionNumber) {
     failures = 0;
+    FetchManifest(versionNumber);
+  }
+
+  void FetchManifest(const std::string& versionNumber) {
     auto self = shared_from_this();
     const std::string url = fmt::format("{0}/{1}?version={2}", SRCFixer::Host(), DEFINE::SRCJSON, versionNumber);
-    Fetch(url, "hotupdate_check___download_src_error : {0} ", [self, url](const std::string& text) {
+    Fetch(url, kManifestFailure, [self, url, versionNumber](const std::string& text) {
       FernDebug::Log(fmt::format(" ----------------------------- create remote from: {0} ---------------------------- ", url));
       std::optional<SRCMain> remote = ParseManifest(text, url);
       if (!remote) return false;
-      SRCFixer::Remote = SRCEnv{};
-      SRCFixer::Remote->srcTxt = text;
-      SRCFixer::Remote->src = std::move(remote);
-      self->Plan();
+      if (PackageKey::shipped()) {
+        self->CheckSignature(versionNumber, text, std::move(*remote));
+      } else {
+        self->UseRemote(text, std::move(*remote));
+      }
       return true;
     });
+  }
+
+  // The manifest is used only once its signature, fetched beside it, verifies against the
+  // package's key. A missing or wrong signature ends the check with onFail; an unreachable
+  // server is one more failed attempt at the manifest.
+  void CheckSignature(const std::string& versionNumber, std::string text, SRCMain remote) {
+    auto self = shared_from_this();
+    const std::string url = fmt::format("{0}/{1}{2}?version={3}", SRCFixer::Host(), DEFINE::SRCJSON,
+                                        Quill::SIGNATURE_SUFFIX, versionNumber);
+    auto request = engine::WebRequest::Get(url);
+    request->SetTimeout(WebDownloader::TIMEOUT);
+    request->SendWebRequest([self, request, url, versionNumber, text = std::move(text), remote = std::move(remote)]() mutable {
+      if (request->result() == engine::WebResult::ConnectionError)
+        return self->Failed(kManifestFailure, request->error(), [self, versionNumber] { self->FetchManifest(versionNumber); });
+      if (!request->error().empty()) return self->Refuse("no signature at " + url + " (" + request->error() + ")", versionNumber);
+      const Quill::ManifestKey* key = PackageKey::key();
+      if (!key || !key->Verifies(text, request->text()))
+        return self->Refuse("its signature " + url + " does not verify against the package's " + Quill::PUBLIC_KEY_FILE,
+                            versionNumber);
+      self->UseRemote(text, std::move(remote));
+    });
+  }
+
+  void Refuse(const std::string& why, const std::string& versionNumber) {
+    engine::Debug::LogError("SRCFixer: the remote manifest is refused: " + why);
+    if (onFail) return onFail();
+    // Without onFail the check goes on asking, as it does while the server is unreachable.
+    FetchManifest(versionNumber);
+  }
+
+  void UseRemote(const std::string& text, SRCMain remote) {
+    SRCFixer::Remote = SRCEnv{};
+    SRCFixer::Remote->srcTxt = text;
+    SRCFixer::Remote->src = std::move(remote);
+    Plan();
   }
 
   void Plan() {

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <filesystem>
+
 #include "core/path/contained_name.h"
 #include "engine/log/log.h"
 #include "engine/web/web_request.h"
@@ -28,7 +30,9 @@ bool WebDownloader::Request(const SRCRevision::Item& next, const std::string& ve
   stopTime = 0;
   downloadedSize = 0;
   _check.reset();
-  Send();
+  // A part file left by an earlier run may hold another version of the file.
+  DropKeptBytes();
+  Send(false);
   return true;
 }
 
@@ -37,7 +41,7 @@ void WebDownloader::TryAgain() {
   stopTime = 0;
   downloadedSize = 0;
   _check.reset();
-  Send();
+  Send(true);
 }
 
 void WebDownloader::Clear() {
@@ -52,12 +56,31 @@ void WebDownloader::Clear() {
   stopTime = 0;
   downloadedSize = 0;
   _check.reset();
+  _kept = 0;
 }
 
-void WebDownloader::Send() {
+std::string WebDownloader::PartPath() const {
+  const std::filesystem::path target(savePath);
+  return (target.parent_path() / ("." + target.filename().string() + ".part")).string();
+}
+
+void WebDownloader::DropKeptBytes() const {
+  std::error_code ec;
+  std::filesystem::remove(PartPath(), ec);
+}
+
+void WebDownloader::Send(bool resume) {
+  // Closes the part file before the next request opens it.
   if (_request) _request->Abort();
+  const std::string part = PartPath();
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(part).parent_path(), ec);
+  const std::uintmax_t kept = resume ? std::filesystem::file_size(part, ec) : 0;
+  _kept = ec ? 0 : static_cast<std::int64_t>(kept);
   _request = engine::WebRequest::Get(url);
   _request->SetTimeout(TIMEOUT);
+  _request->SetBodyFile(part, _kept > 0);
+  if (_kept > 0) _request->SetRequestHeader("Range", fmt::format("bytes={}-", _kept));
   _request->SendWebRequest();
 }
 

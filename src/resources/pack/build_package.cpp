@@ -17,6 +17,7 @@
 #include "resources/pack/pack_plan.h"
 #include "resources/pack/zlib_deflate.h"
 #include "resources/registry/ab_map.h"
+#include "update/signature/manifest_key.h"
 
 namespace fs = std::filesystem;
 
@@ -183,6 +184,8 @@ std::optional<PackResult> BuildPackage(const fs::path& src, const fs::path& out,
   // The app ships the manifest of its own version, as the content server serves it.
   if (!WritePackageFile(staging, DEFINE::SRCJSON, content.manifest().ToText(), options, error)) return fail();
   if (!options.prefix.empty() && !WritePackageFile(staging, DEFINE::ABCAST, map.ToJson(), options, error)) return fail();
+  if (options.signer && !WritePackageFile(staging, PUBLIC_KEY_FILE, options.signer->PublicPem(), options, error))
+    return fail();
 
   fs::path package = out / "package";
   fs::remove_all(package, ec);
@@ -191,7 +194,7 @@ std::optional<PackResult> BuildPackage(const fs::path& src, const fs::path& out,
     error = fmt::format("cannot move the package into '{}': {}", package.string(), ec.message());
     return fail();
   }
-  if (!content.Finish(error)) return std::nullopt;
+  if (!content.Finish(options.signer ? &*options.signer : nullptr, error)) return std::nullopt;
   result.content = content.manifest();
   result.contentBytes = content.servedBytes();
   return result;

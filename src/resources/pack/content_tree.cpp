@@ -12,6 +12,7 @@
 #include "core/path/define.h"
 #include "resources/pack/zlib_deflate.h"
 #include "update/manifest/game_utility.h"
+#include "update/signature/manifest_key.h"
 
 namespace fs = std::filesystem;
 
@@ -59,18 +60,22 @@ bool ContentTree::Add(const std::string& bundle, const Bytes& plain, std::string
   }
   const std::string name = DEFINE::RESOURCES + "/" + bundle;
   if (!Put(staging_ / (name + ".ab"), served->data(), served->size(), error)) return false;
-  SRCEntry entry{name, static_cast<std::int32_t>(served->size()), FernMD5::From(plain, "x2"), Crc32(*served)};
+  SRCEntry entry{name, static_cast<std::int32_t>(served->size()), FernMD5::From(*served, "x2"), Crc32(*served)};
   (extras_.count(bundle) ? manifest_.extras : manifest_.entries).push_back(std::move(entry));
   servedBytes_ += served->size();
   return true;
 }
 
-bool ContentTree::Finish(std::string& error) {
+bool ContentTree::Finish(const ManifestSigner* signer, std::string& error) {
   const std::string version = manifest_.version.ToString();
   const std::string text = manifest_.ToText();
   if (!Put(staging_ / DEFINE::VERSION, version.data(), version.size(), error) ||
       !Put(staging_ / DEFINE::SRCJSON, text.data(), text.size(), error))
     return false;
+  if (signer) {
+    const std::string signature = signer->Sign(text);
+    if (!Put(staging_ / (DEFINE::SRCJSON + SIGNATURE_SUFFIX), signature.data(), signature.size(), error)) return false;
+  }
   std::error_code ec;
   fs::remove_all(target_, ec);
   fs::rename(staging_, target_, ec);

@@ -1,7 +1,7 @@
 #pragma once
 // The content server's half of a pack: OUT/content/ with "version.txt", "src.json" and every
 // bundle zlib-compressed as "resources/<bundle>.ab", the manifest giving the size and CRC-32 of
-// the bytes as served and the MD5 of the bundle itself. The tree is built beside its target and
+// the bytes as served and their MD5 text (lower-case hexadecimal). The tree is built beside its target and
 // renamed over it at the end.
 #include <cstdint>
 #include <filesystem>
@@ -11,6 +11,7 @@
 
 #include "core/bytes.h"
 #include "update/manifest/src_main.h"
+#include "update/signature/manifest_signer.h"
 
 namespace Quill::Pack {
 
@@ -25,8 +26,9 @@ class ContentTree {
   bool Open(std::string& error);
   // One bundle's plain bytes (no head text); false with `error` when it cannot be written.
   bool Add(const std::string& bundle, const Bytes& plain, std::string& error);
-  // Writes the version and the manifest and moves the tree into place.
-  bool Finish(std::string& error);
+  // Writes the version and the manifest (and its signature, with a signer) and moves the tree
+  // into place.
+  bool Finish(const ManifestSigner* signer, std::string& error);
 
   const SRCMain& manifest() const { return manifest_; }
   std::uint64_t servedBytes() const { return servedBytes_; }

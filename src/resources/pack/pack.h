@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "update/manifest/src_main.h"
+#include "update/signature/manifest_signer.h"
 
 namespace Quill::Pack {
 
@@ -30,6 +31,10 @@ struct PackOptions {
   std::optional<std::string> head;
   // Called after each bundle is written, with the count so far and the total.
   std::function<void(std::size_t done, std::size_t total)> progress;
+  // With a key, the package ships its public half as "src.pub" and the content tree serves
+  // "src.json.sig", the signature of its "src.json", so that the update check can refuse a
+  // manifest that is not this pack's.
+  std::optional<ManifestSigner> signer;
 };
 
 struct PackedBundle {

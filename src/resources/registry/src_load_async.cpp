@@ -59,9 +59,9 @@ void SRC::OnDependencyLoaded(const std::weak_ptr<AssetBundleObject>& parent, con
 void SRC::StartOpen(const ObjectPtr& object) {
   const std::string& name = object->_abName;
   if (IsPlainFileName(name)) {
-    std::string local = BundlePath(Local, name);
+    std::string local = Local.folder.empty() ? std::string() : BundlePath(Local, name);
     std::error_code ec;
-    if (!Local.folder.empty() && std::filesystem::is_regular_file(local, ec)) {
+    if (!local.empty() && std::filesystem::is_regular_file(local, ec)) {
       object->_request = engine::AssetBundle::LoadFromFileAsync(local);
     } else if (std::optional<std::string> package = PackageBundlePath(name)) {
       object->_request = engine::AssetBundle::LoadFromFileAsync(*package, abStartIndex);

@@ -1,13 +1,14 @@
 // Where the registry finds a bundle: file names, the name map, the dependency manifest.
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "core/path/define.h"
-#include "engine/log/log.h"
 #include "resources/registry/src.h"
 
 bool SRC::IsPlainFileName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+  if (name.empty() || name == "." || name == "..") return false;
+  for (const char c : name)
+    if (c == '/' || c == '\\' || c == '\0') return false;
+  return true;
 }
 
 void SRC::SetABMap(ABMap map) {
@@ -39,18 +40,22 @@ const std::vector<std::string>& SRC::Dependencies(const std::string& name) {
   return manifest ? manifest->GetAllDependencies(name) : none;
 }
 
+// "{0}/{1}/{2}.ab", put together by hand: every asynchronous open asks for it in the frame.
 std::string SRC::BundlePath(const SRCEnv& env, const std::string& fileName) {
-  return fmt::format("{0}/{1}/{2}.ab", env.folder, DEFINE::RESOURCES, fileName);
+  std::string path;
+  path.reserve(env.folder.size() + DEFINE::RESOURCES.size() + fileName.size() + 5);
+  path.append(env.folder).append(1, '/').append(DEFINE::RESOURCES).append(1, '/').append(fileName).append(".ab");
+  return path;
 }
 
 std::optional<std::string> SRC::PackageBundlePath(const std::string& name) {
-  std::string file = name;
+  std::optional<std::string> mapped;
   if (!abMap.empty()) {
-    std::optional<std::string> mapped = abMap.FileName(name);
+    mapped = abMap.FileName(name);
     if (!mapped) return std::nullopt;
-    file = *mapped;
   }
-  if (!IsPlainFileName(name) || !IsPlainFileName(file)) return std::nullopt;
+  const std::string& file = mapped ? *mapped : name;
+  if (!IsPlainFileName(name) || (mapped && !IsPlainFileName(file))) return std::nullopt;
   return BundlePath(Source, file);
 }
 

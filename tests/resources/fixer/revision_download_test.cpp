@@ -84,10 +84,11 @@ TEST_F(RevisionDownloadTest, AFailedAttemptIsRetriedWithAFreshRequest) {
       {"404", [](const HttpRequest&, int) { return HttpReply::Text(404, "gone"); }, "Error:HTTP/1.1 404"},
       {"crc", [](const HttpRequest& r, int) { return quill::test::RangedReply(r, Deflate("other bytes")); },
        "the downloaded file's crc not match!"},
+      // Cut short: the retry continues the kept bytes (range_resume_test.cpp).
       {"truncated",
        [](const HttpRequest&, int) {
-         HttpReply cut = HttpReply::Text(200, std::string(4000, 'x'));
-         cut.truncateAt = 100;
+         HttpReply cut = HttpReply::Text(200, Deflate("content truncated"));
+         cut.truncateAt = 10;
          return cut;
        },
        "Error:"},

@@ -108,6 +108,14 @@ class UpdateTest : public quill::test::WorldTest {
     SRC::Local.src.reset();
   }
 
+  // Between the cases of a table: a fresh process, server and local folder.
+  void StartOver() {
+    ResetControllers();
+    server = std::make_unique<quill::test::HttpServer>();
+    SRCFixer::SetURL(server->url("/res"));
+    fs::remove_all(persistent.path() / "src");
+  }
+
   static SRCEntry EntryOf(const std::string& name, const std::string& content) {
     const std::string served = Deflate(content);
     return {name, static_cast<std::int32_t>(served.size()), FernMD5::From(content, "x2"), Crc(served)};

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/loop/short_lock.h"
 #include "engine/loop/worker_pool.h"
 
 namespace engine {
@@ -29,7 +30,7 @@ class BundleReadQueue : public std::enable_shared_from_this<BundleReadQueue> {
 
   void Take();
 
-  std::mutex mutex_;
+  ShortLock lock_;
   std::deque<Queued> queued_;
   int takers_ = 0;
 };
