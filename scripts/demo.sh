@@ -56,9 +56,23 @@ mkdir -p "$work/files"
 servers+=($!)
 await_line "$work/speech.log" 'http://127.0.0.1:[0-9]*' > "$work/out/package/speechserver.txt"
 
-echo "== quill run (headless, 60 frames per second, until the application quits)"
+echo "== quill run (headless, 60 frames per second, until the application quits; its sound recorded)"
 "$build/quill" run "$work/out/package" --persistent "$work/persistent" --cache "$work/cache" \
-  --data "$work/data" --frames 1800 --fps 60 --watchdog 5 --mic tone
+  --data "$work/data" --frames 1800 --fps 60 --watchdog 5 --headless --record-audio "$build/demo-audio.wav" \
+  --mic tone
+echo "== what the demo sounded ($build/demo-audio.wav), loudest sample per tenth of a second"
+python3 - "$build/demo-audio.wav" <<'PY'
+import array, sys, wave
+with wave.open(sys.argv[1]) as w:
+    rate, frames = w.getframerate(), w.readframes(w.getnframes())
+samples = array.array('h', frames)
+step = rate // 10 * 2
+peaks = [max(abs(s) for s in samples[at:at + step]) / 32768 for at in range(0, len(samples), step)]
+first = next((i for i, p in enumerate(peaks) if p > 0), len(peaks))
+print(f"{len(samples) / 2 / rate:.1f} s recorded, silent for the first {first / 10:.1f} s (the splash and the update)")
+for i, peak in enumerate(peaks[first:], first):
+    print(f"{i / 10:5.1f} s  {peak:5.2f}  {'#' * round(peak * 50)}")
+PY
 echo "== the content server saw"
 cat "$work/content.log"
 echo "== the game server saw"

@@ -33,6 +33,7 @@ local function play()
   log('[demo] instantiated ' .. (hero and hero.name or 'nothing'))
 
   local runner = engine.GameObject.Find('Coroutine_Runner'):GetComponent('Coroutine_Runner')
+  require('sounddemo').Start(runner)
   runner:StartCoroutine(function()
     coroutine.yield(0.25)
     log('[demo] a routine waited a quarter of a second, at frame ' .. engine.Time.frameCount)

@@ -7,6 +7,7 @@
 #include "engine/audio/clip_mpeg.h"
 #include "engine/audio/device_id.h"
 #include "engine/audio/microphone.h"
+#include "engine/audio/sound_mixer.h"
 #include "engine/log/log.h"
 #include "engine/object/game_object.h"
 #include "speech_server/mp3_encode.h"
@@ -161,6 +162,29 @@ TEST_F(EngineAudioTest, AnAudioSourceMixesItsClipResampledIntoStereo) {
   std::vector<float> looped(10, 0.f);
   source->MixInto(looped, 48000);
   EXPECT_EQ(looped, (std::vector<float>{1.f, -1.f, 0.5f, -0.5f, 1.f, -1.f, 0.5f, -0.5f, 1.f, -1.f}));
+}
+
+TEST_F(EngineAudioTest, APlayingSourceIsHeardInTheSoundLayersMix) {
+  auto* source = engine::GameObject::Create("player")->AddComponent<engine::AudioSource>();
+  engine::AudioClip* clip = engine::AudioClip::Create("dc", 48000, 1, engine::SoundMixer::kSampleRate);
+  clip->SetData(std::vector<float>(48000, 0.25f), 0);
+  source->clip = clip;
+  engine::SoundMixer& mixer = engine::SoundMixer::Shared();
+  std::vector<float> block(256, 0.f);
+  mixer.Render(block);
+  EXPECT_EQ(block, std::vector<float>(256, 0.f)) << "a source that does not play is not mixed";
+  source->Play();
+  EXPECT_FALSE(mixer.idle());
+  mixer.Render(block);
+  for (float v : block) ASSERT_NEAR(v, 0.25f * mixer.masterVolume(), 1e-6);
+  source->Stop();
+  std::fill(block.begin(), block.end(), 0.f);
+  mixer.Render(block);
+  EXPECT_EQ(block, std::vector<float>(256, 0.f)) << "a stopped source leaves the mix";
+  source->Play();
+  engine::Object::DestroyImmediate(source->gameObject());
+  mixer.Render(block);
+  EXPECT_EQ(block, std::vector<float>(256, 0.f)) << "a destroyed source leaves the mix";
 }
 
 TEST(DeviceId, IsThirtyTwoHexDigitsAndStable) {

@@ -40,7 +40,9 @@ TEST(QuillApi, TheCommittedReferenceIsWhatTheBuildBinds) {
                           "## VoiceTextSaver", "## Vell.BaiduAip.Speech.Base", "## Vell.BaiduAip.Speech.Asr",
                           "## Vell.BaiduAip.Speech.Tts", "## Vell.BaiduAip.Speech.TokenFetchStatus",
                           "## Vell.BaiduAip.Speech.AsrResponse", "## Vell.BaiduAip.Speech.TtsResponse",
-                          "## BIClient", "## ServerFileManager", "## UpLoadingData"})
+                          "## BIClient", "## ServerFileManager", "## UpLoadingData",
+                          "## AudioManager", "## ButtonSoundEmitter", "## SoundMiddleware", "## engine.SoundSource",
+                          "## engine.VoicePool"})
     EXPECT_NE(api.output.find(cls), std::string::npos) << cls;
   // Types are named as scripts name them, never by their C++ spelling.
   for (const char* internal : {"(anonymous namespace)", "::", "<lambda", "std."})

@@ -12,6 +12,8 @@
 #include "boot/boot.h"
 #include "commands.h"
 #include "engine/app/application.h"
+#include "engine/audio/sound_capture.h"
+#include "engine/audio/sound_device.h"
 #include "engine/log/log.h"
 #include "engine/loop/player_loop.h"
 #include "engine/lua/watchdog.h"
@@ -80,7 +82,8 @@ std::string Folder(const Options& options, const std::string& name, const fs::pa
 
 int RunCommand(const Arguments& args) {
   std::string error;
-  auto options = ParseOptions(args, {"persistent", "data", "cache", "frames", "fps", "screen", "watchdog", "log-level", "watch", "mic"},
+  auto options = ParseOptions(args, {"persistent", "data", "cache", "frames", "fps", "screen", "watchdog", "log-level", "watch",
+                                     "record-audio", "mic"},
                               {"headless", "unthrottled", "skip-splash"}, error);
   if (!options) return Fail(error);
   if (options->positional.size() != 1) return Fail("give exactly one package folder");
@@ -115,6 +118,11 @@ int RunCommand(const Arguments& args) {
   }
   const bool skipSplash = options->Has("skip-splash");
   if (!Boot::Start(skipSplash)) return Fail(std::string("the package has no \"") + (skipSplash ? "init" : "splash") + "\" scene");
+  const std::string recording = options->Value("record-audio", "");
+  if (options->Has("record-audio") && !engine::SoundCapture::Start(recording))
+    return Fail("cannot record the sound to '" + recording + "'");
+  // Without a window there is nobody to hear it: the mixer still runs, to nothing.
+  if (!options->Has("headless")) engine::SoundDevice::Open();
   // An application whose entry module cannot load would otherwise idle until killed.
   engine::PlayerLoop::AddHook(engine::PlayerLoop::Phase::Poll, [] {
     if (!APPEnv::bootError().empty()) engine::Application::Quit(2);
@@ -126,6 +134,8 @@ int RunCommand(const Arguments& args) {
   run.unthrottled = options->Has("unthrottled");
   int ran = engine::PlayerLoop::Run(run);
   engine::Debug::Log("quill run: " + std::to_string(ran) + " frames");
+  if (options->Has("record-audio") && engine::SoundCapture::Stop())
+    engine::Debug::Log("quill run: the sound is recorded in " + recording);
   int code = engine::Application::exitCode();
   std::string bootError = APPEnv::bootError();
   ScriptWatch::Stop();

@@ -27,6 +27,8 @@ const std::map<std::string, std::string>& Usages() {
        "  --log-level LEVEL   error, warn, info or debug (default: info)\n"
        "  --mic FILE|tone|none  what the microphone hears: a WAV file played once, a 440 Hz tone,\n"
        "                      or no microphone (default: the desktop's capture devices)\n"
+       "  --record-audio FILE record everything the game sounds as a 48 kHz stereo WAV file\n"
+       "                      (default: none)\n"
        "  --watch SRC         read the Lua modules from SRC/lua (the source tree of quill pack)\n"
        "                      and reload a module when its file changes, at the next frame\n"},
       {"pack",

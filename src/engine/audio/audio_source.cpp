@@ -7,15 +7,19 @@
 
 namespace engine {
 
+AudioSource::~AudioSource() { SoundMixer::Shared().Detach(this); }
+
 void AudioSource::Play() {
   time_ = 0;
   mixed_ = 0;
   playing_ = static_cast<bool>(clip);
+  if (playing_) SoundMixer::Shared().Attach(this);
 }
 
 void AudioSource::Stop() {
   playing_ = false;
   time_ = 0;
+  SoundMixer::Shared().Detach(this);
 }
 
 void AudioSource::Update() {
@@ -35,6 +39,8 @@ void AudioSource::Update() {
 }
 
 void AudioSource::OnDisable() { Stop(); }
+
+void AudioSource::OnDestroy() { Stop(); }
 
 void AudioSource::MixInto(std::span<float> stereo, int sampleRate) {
   const AudioClip* c = clip.get();

@@ -1,16 +1,20 @@
 #pragma once
 // The plain player of one clip: Play starts it from the beginning, Stop ends it, and it stops
-// by itself once the clip's length has passed on the frame clock.
+// by itself once the clip's length has passed on the frame clock. While it plays, the sound
+// layer's mixer pulls its sound.
 #include <span>
 
 #include "engine/audio/clip.h"
+#include "engine/audio/sound_mixer.h"
 #include "engine/loop/behaviour.h"
 #include "engine/object/ref.h"
 
 namespace engine {
 
-class AudioSource : public Behaviour {
+class AudioSource : public Behaviour, public PcmSource {
  public:
+  ~AudioSource() override;
+
   Ref<AudioClip> clip;
   float volume = 1;
   bool loop = false;
@@ -24,12 +28,12 @@ class AudioSource : public Behaviour {
 
   // Adds the next `stereo.size() / 2` interleaved stereo frames of this source's sound at
   // `sampleRate` (the clip resampled linearly, mono to both sides, volume applied) and moves its
-  // sound on by as much; nothing while it does not play. The sound layer's mixer pulls playing
-  // sources through it.
-  void MixInto(std::span<float> stereo, int sampleRate);
+  // sound on by as much; nothing while it does not play.
+  void MixInto(std::span<float> stereo, int sampleRate) override;
 
   void Update() override;
   void OnDisable() override;
+  void OnDestroy() override;
   void Transfer(Fields& fields) override;
 
  private:

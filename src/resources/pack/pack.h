@@ -5,7 +5,8 @@
 //   SRC/lua/**.lua   the bundle "code", asset "Assets/EmmyLua/src/<path without .lua>" (LuaAsset)
 //   SRC/assets/**    assets "Assets/ABResources/<path without extension>", in bundles named by
 //                    the asset loader's rules (pictures per folder, the rest one per asset),
-//                    unless SRC/pack.json says otherwise
+//                    unless SRC/pack.json says otherwise; a folder SRC/assets/ACB/<sheet>/ of
+//                    WAV files is the cue sheet "ACB/<sheet>.acb" (cue_sheet_folders.h)
 //   SRC/version.txt  OUT/package/version.txt
 //
 // plus OUT/package/resources/<bundle>.ab, the manifest bundle "resources" and "src.json", and the

@@ -16,6 +16,7 @@
 #include "engine/doc/object_document.h"
 #include "engine/doc/scene_asset.h"
 #include "resources/loader/resource_manager.h"
+#include "resources/pack/cue_sheet_folders.h"
 #include "resources/records/data_record.h"
 
 namespace fs = std::filesystem;
@@ -207,6 +208,10 @@ bool PlanAsset(const fs::path& root, const std::string& relative, std::vector<st
 bool PlanAssets(const fs::path& root, const PackRules& rules, PackPlan& plan, std::string& error) {
   auto files = FilesBelow(root, plan.skipped, error);
   if (!files) return false;
+  auto sheets = TakeCueSheetFolders(root, *files, error);
+  if (!sheets) return false;
+  for (auto& [relative, bytes] : *sheets)
+    if (!PlanAsset(root, relative, std::move(bytes), rules, plan, error)) return false;
   for (const std::string& relative : *files) {
     auto bytes = ReadFile(root / relative, error);
     if (!bytes || !PlanAsset(root, relative, std::move(*bytes), rules, plan, error)) return false;
