@@ -27,16 +27,27 @@ mic:InitDataFromLua(1, 15)
 local apiKey, secretKey = 'demo-api-key', 'demo-secret-key'
 mic:InitBaiduAip(apiKey, secretKey)
 
+local runner = engine.GameObject.Find('Coroutine_Runner'):GetComponent('Coroutine_Runner')
+
+-- Done once whatever plays has been heard to its end.
 local function finish(line)
   log('[demo] ' .. line)
-  M.done = true
+  runner:StartCoroutine(function()
+    while source.isPlaying do coroutine.yield(nil) end
+    M.done = true
+  end)
 end
 
 local function speak()
   local tts = S.Tts.New(apiKey, secretKey)
   tts:Synthesis('欢迎来到演示', function(response)
     if response.Success and response.clip then
-      finish(string.format('synthesised a line: %.2f s of audio at %d Hz', response.clip.length, response.clip.frequency))
+      runner:StartCoroutine(function()
+        while source.isPlaying do coroutine.yield(nil) end
+        source.clip = response.clip
+        source:Play()
+        finish(string.format('synthesised a line: %.2f s of audio at %d Hz; playing it', response.clip.length, response.clip.frequency))
+      end)
     else
       finish('the synthesis failed: ' .. response.err_msg)
     end
@@ -59,7 +70,6 @@ local function fetchBack(name)
   end)
 end
 
-local runner = engine.GameObject.Find('Coroutine_Runner'):GetComponent('Coroutine_Runner')
 runner:StartCoroutine(function()
   if #engine.Microphone.devices == 0 then return finish('no microphone; the voice part is skipped') end
   mic:StartRecord(function() log('[demo] recording from ' .. engine.Microphone.devices[1]) end)
