@@ -36,7 +36,7 @@ Bytes Asr::ConvertAudioClipToPCM16(const engine::AudioClip* clip) {
   const std::vector<float>& values = clip->data();
   Bytes pcm(values.size() * 2);
   for (std::size_t i = 0; i < values.size(); ++i) {
-    const auto low = static_cast<std::uint16_t>(engine::ToPcm16(values[i]));
+    const auto low = static_cast<std::uint16_t>(engine::TruncatedPcm16(values[i]));
     pcm[2 * i] = static_cast<std::uint8_t>(low & 0xFF);
     pcm[2 * i + 1] = static_cast<std::uint8_t>(low >> 8);
   }

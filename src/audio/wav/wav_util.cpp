@@ -42,7 +42,7 @@ Bytes WavUtil::ConvertAndWrite(const engine::AudioClip& clip, std::uint32_t& len
   if (trim) {
     std::optional<std::size_t> lo, hi;
     for (std::size_t i = 0; i < n; ++i)
-      if (engine::ToPcm16(values[i]) != 0) {
+      if (engine::TruncatedPcm16(values[i]) != 0) {
         if (!lo) lo = i;
         hi = i;
       }
@@ -52,7 +52,7 @@ Bytes WavUtil::ConvertAndWrite(const engine::AudioClip& clip, std::uint32_t& len
   Bytes bytes(2 * n + HeaderSize);
   std::size_t offset = HeaderSize;
   for (std::size_t i = first; n > 0 && i <= last; ++i) {
-    const auto v = static_cast<std::uint16_t>(engine::ToPcm16(values[i]));
+    const auto v = static_cast<std::uint16_t>(engine::TruncatedPcm16(values[i]));
     const std::uint8_t pair[2] = {static_cast<std::uint8_t>(v & 0xFF), static_cast<std::uint8_t>(v >> 8)};
     AddDataToBuffer(bytes, offset, pair, 2);
   }
