@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Packs the demo at its first version and a content tree of its next version (demo/next over
 # demo/), serves the tree with `quill serve --content`, starts the development game server with
-# `quill serve --game-port`, and runs the package (in a window where there is a display, else
-# headless): it updates itself, restarts its resource side, shows what changed, talks to the game
-# server, plays its music and a click, and quits (headless) or waits for the window to close.
+# `quill serve --game-port` and the speech and file service with `quill serve --speech-port`,
+# and runs the package (in a window where there is a display, else headless) with a simulated
+# microphone: it updates itself, restarts its resource side, shows what changed, talks to the game
+# server, plays its music and a click, records, uploads, fetches back, plays and reads a voice
+# message, and quits (headless) or waits for the window to close.
 set -euo pipefail
 build=${1:-build}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -49,9 +51,16 @@ echo "== quill serve --game-port 0 (a free loopback port)"
 servers+=($!)
 await_line "$work/game.log" '127\.0\.0\.1:[0-9]*$' > "$work/out/package/gameserver.txt"
 
+echo "== quill serve --speech-port 0 (the speech and file service, on a free loopback port)"
+mkdir -p "$work/files"
+"$build/quill" serve --speech-port 0 --files "$work/files" > "$work/speech.log" 2>&1 &
+servers+=($!)
+await_line "$work/speech.log" 'http://127.0.0.1:[0-9]*' > "$work/out/package/speechserver.txt"
+
 echo "== quill run (in a window where there is a display, else headless; 60 frames per second; its sound recorded)"
 "$build/quill" run "$work/out/package" --persistent "$work/persistent" --cache "$work/cache" \
-  --data "$work/data" --frames 1800 --fps 60 --watchdog 5 --record-audio "$build/demo-audio.wav"
+  --data "$work/data" --frames 1800 --fps 60 --watchdog 5 --record-audio "$build/demo-audio.wav" \
+  --mic tone
 echo "== what the demo sounded ($build/demo-audio.wav), loudest sample per tenth of a second"
 python3 - "$build/demo-audio.wav" <<'PY'
 import array, sys, wave
@@ -69,4 +78,6 @@ echo "== the content server saw"
 cat "$work/content.log"
 echo "== the game server saw"
 cat "$work/game.log"
+echo "== the speech and file service saw"
+cat "$work/speech.log"
 echo "== the demo ran to its end"

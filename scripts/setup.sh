@@ -8,7 +8,7 @@ PACKAGES=(
   libutfcpp-dev libpcre2-dev libzxing-dev libzip-dev libpugixml-dev
   libstb-dev libfreetype-dev libharfbuzz-dev fonts-dejavu-core fonts-wqy-microhei libsdl2-dev libcpp-httplib-dev
   libprotobuf-dev protobuf-compiler libmpg123-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libsimdjson-dev libdeflate-dev libsoundtouch-dev nginx xvfb
+  libsimdjson-dev libdeflate-dev libsoundtouch-dev libmp3lame-dev nginx xvfb
   clang libclang-rt-14-dev
 )
 

@@ -9,6 +9,8 @@ log('[demo] build settings: appID ' .. BuilderHelper.Instance.appID .. ', versio
 -- The talk with the game server runs beside everything else; the hero ends the demo once it
 -- is done too.
 NetDemo = require('netdemo')
+-- So does the voice message.
+VoiceDemo = require('voicedemo')
 
 local function welcome()
   local text = Quill.ResourceManager.Load('text/welcome.txt', engine.TextAsset)

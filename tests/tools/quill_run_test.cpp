@@ -43,6 +43,8 @@ TEST(QuillRun, BadInvocationsGiveOneClearLineAndANonZeroExit) {
       {{"run", "/tmp", "--bogus"}, "quill run: unknown option --bogus\n"},
       {{"run", "/tmp", "--log-level", "loud"}, "quill run: --log-level wants error, warn, info or debug, not 'loud'\n"},
       {{"run", "/tmp", "--watchdog", "0"}, "quill run: --watchdog wants a whole number from 1 to 3600, not '0'\n"},
+      {{"run", "/tmp", "--mic", "/nonexistent.wav"}, "quill run: --mic wants a WAV file, tone or none; cannot read '/nonexistent.wav'\n"},
+      {{"run", "/tmp", "--mic", QUILL_BINARY}, "quill run: --mic: '" QUILL_BINARY "' is not a WAV file of 8, 16, 24 or 32 bits\n"},
   };
   for (const Case& c : cases) {
     auto run = RunProcess(QUILL_BINARY, c.args);

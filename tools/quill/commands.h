@@ -12,3 +12,7 @@ int ApiCommand(const Arguments& args);
 int ServeCommand(const Arguments& args);
 int NewCommand(const Arguments& args);
 int StatsCommand(const Arguments& args);
+
+// quill run --mic: the microphone a run records from (run_microphone.cpp); false with `error`
+// set for a choice that is not a readable WAV file, "tone" or "none".
+bool UseMicrophone(const std::string& choice, std::string& error);

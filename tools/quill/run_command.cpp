@@ -85,7 +85,7 @@ std::string Folder(const Options& options, const std::string& name, const fs::pa
 int RunCommand(const Arguments& args) {
   std::string error;
   auto options = ParseOptions(args, {"persistent", "data", "cache", "frames", "fps", "screen", "watchdog", "log-level", "watch",
-                                     "record-audio", "screenshot", "stats"},
+                                     "record-audio", "screenshot", "stats", "mic"},
                               {"headless", "unthrottled", "skip-splash"}, error);
   if (!options) return Fail(error);
   if (options->positional.size() != 1) return Fail("give exactly one package folder");
@@ -106,6 +106,8 @@ int RunCommand(const Arguments& args) {
   if (!level) return Fail("--log-level wants error, warn, info or debug, not '" + options->Value("log-level", "") + "'");
   auto shots = ParseScreenshots(options->All("screenshot"), error);
   if (!shots) return Fail(error);
+
+  if (options->Has("mic") && !UseMicrophone(options->Value("mic", ""), error)) return Fail(error);
 
   engine::Debug::SetShownLevel(*level);
   engine::lua::Watchdog::SetLimit(*watchdog);

@@ -11,6 +11,8 @@ const std::vector<ServeMode>& Modes() {
       {"content", {"content", "port"}, {}, "quill serve --content DIR [--port P]", ServeContent},
       {"game-port", {"game-port", "key-seed", "key-prefix"}, {}, "quill serve --game-port P [--key-seed N] [--key-prefix TEXT]",
        ServeGame},
+      {"speech-port", {"speech-port", "files", "text", "api-key", "secret-key"}, {},
+       "quill serve --speech-port P --files DIR [--text TEXT] [--api-key K --secret-key S]", ServeSpeech},
   };
   return modes;
 }

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <thread>
 
 #include "serve_modes.h"
 
@@ -47,13 +46,5 @@ int ServeContent(const Options& options) {
   }
   std::printf("quill serve: content of %s at http://127.0.0.1:%d\n", dir.c_str(), bound);
   std::fflush(stdout);
-  std::thread stopper([&] {
-    WaitForStopSignal();
-    server.stop();
-  });
-  server.listen_after_bind();
-  EndStopWait();
-  stopper.join();
-  std::printf("quill serve: stopped\n");
-  return 0;
+  return ServeUntilStopped([&] { server.listen_after_bind(); }, [&] { server.stop(); });
 }

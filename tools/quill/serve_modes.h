@@ -1,6 +1,7 @@
 #pragma once
 // The modes of `quill serve`, one file each. A mode is picked by the option that names it; it
 // gets the parsed options and returns the exit code once it has been stopped.
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ struct ServeMode {
 
 int ServeContent(const Options& options);  // serve_content.cpp
 int ServeGame(const Options& options);     // serve_game.cpp
+int ServeSpeech(const Options& options);   // serve_speech.cpp
 
 // SIGINT and SIGTERM stop a server: BlockStopSignals() before any thread starts, so that every
 // thread leaves them to WaitForStopSignal(); EndStopWait() releases a waiter when the server
@@ -24,3 +26,6 @@ int ServeGame(const Options& options);     // serve_game.cpp
 void BlockStopSignals();
 void WaitForStopSignal();
 void EndStopWait();
+// Runs `listen` (which returns once the server stops) until a stop signal calls `stop`, then
+// says so; the exit code is 0.
+int ServeUntilStopped(const std::function<void()>& listen, const std::function<void()>& stop);

@@ -1,6 +1,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <thread>
+
 #include "serve_modes.h"
 
 namespace {
@@ -27,3 +30,15 @@ void WaitForStopSignal() {
 }
 
 void EndStopWait() { kill(getpid(), SIGTERM); }
+
+int ServeUntilStopped(const std::function<void()>& listen, const std::function<void()>& stop) {
+  std::thread stopper([&] {
+    WaitForStopSignal();
+    stop();
+  });
+  listen();
+  EndStopWait();
+  stopper.join();
+  std::printf("quill serve: stopped\n");
+  return 0;
+}

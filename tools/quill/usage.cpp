@@ -30,6 +30,8 @@ const std::map<std::string, std::string>& Usages() {
        "  --skip-splash       start at the \"init\" scene, without the splash's wait (default: off)\n"
        "  --watchdog SECONDS  stop any single call into Lua that runs longer, 1 to 3600 (default: off)\n"
        "  --log-level LEVEL   error, warn, info or debug (default: info)\n"
+       "  --mic FILE|tone|none  what the microphone hears: a WAV file played once, a 440 Hz tone,\n"
+       "                      or no microphone (default: the desktop's capture devices)\n"
        "  --record-audio FILE record everything the game sounds as a 48 kHz stereo WAV file\n"
        "                      (default: none)\n"
        "  --watch SRC         read the Lua modules from SRC/lua (the source tree of quill pack)\n"
@@ -52,12 +54,17 @@ const std::map<std::string, std::string>& Usages() {
       {"serve",
        "usage: quill serve --content DIR [--port P]\n"
        "       quill serve --game-port P [--key-seed N] [--key-prefix TEXT]\n"
+       "       quill serve --speech-port P --files DIR [--text TEXT] [--api-key K --secret-key S]\n"
        "Development servers on 127.0.0.1, until SIGINT or SIGTERM.\n"
        "  --content DIR       serve the content tree DIR (OUT/content of quill pack)\n"
        "  --port P            its port, 0 for a free one (default: 8000)\n"
        "  --game-port P       run the development game server on port P, 0 for a free one\n"
        "  --key-seed N        the key seed it hands out (default: 0)\n"
-       "  --key-prefix TEXT   the package's strKeyPrefix (default: empty)\n"},
+       "  --key-prefix TEXT   the package's strKeyPrefix (default: empty)\n"
+       "  --speech-port P     run the development speech and file service on port P, 0 for a free one\n"
+       "  --files DIR         the folder its uploads are stored in and downloads read from\n"
+       "  --text TEXT         what its recognition answers (default: a fixed Chinese sentence)\n"
+       "  --api-key K, --secret-key S  the only keys it gives a token for (default: any)\n"},
       {"new",
        "usage: quill new DIR\n"
        "Writes a starter game's source tree into DIR (which must not exist or be empty): the\n"

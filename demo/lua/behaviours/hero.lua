@@ -1,5 +1,5 @@
 -- The hero template's behaviour: it counts its frames and, in a run without a window, ends the
--- demo after a few, once the network part is done. A window stays until it is closed.
+-- demo after a few, once the network and voice parts are done. A window stays until it is closed.
 local frames = 0
 local quitting = false
 
@@ -13,7 +13,7 @@ end
 
 function update()
   frames = frames + 1
-  if frames >= 30 and NetDemo.done and not quitting and engine.Application.isBatchMode then
+  if frames >= 30 and NetDemo.done and VoiceDemo.done and not quitting and engine.Application.isBatchMode then
     quitting = true
     engine.Debug.Log('[demo] hero ran ' .. frames .. ' updates; the demo asks to quit')
     engine.Application.Quit(0)
