@@ -28,6 +28,17 @@ TEST(WebForm, EscapeURLKeepsOnlyUnreservedCharacters) {
   EXPECT_EQ(EscapeURL(std::string_view("\0\n", 2)), "%00%0A");
 }
 
+TEST(WebForm, RedirectsNeverLeaveForAFileNorFromHttpsToHttp) {
+  struct Case {
+    const char* url;
+    const char* schemes;
+  };
+  for (const Case c : {Case{"https://speech.example/token?k=1", "https"}, Case{"HTTPS://a/b", "https"},
+                       Case{"http://127.0.0.1/x", "http,https"}, Case{"file:///tmp/x", "http,https"},
+                       Case{"https", "http,https"}, Case{"", "http,https"}})
+    EXPECT_STREQ(RedirectSchemes(c.url), c.schemes) << c.url;
+}
+
 TEST(WebForm, UrlFormJoinsEscapedPairsInOrder) {
   const EncodedForm form = EncodeUrlForm({{"tex", "你好 world"}, {"a&b", "1=2"}, {"empty", ""}});
   EXPECT_EQ(form.contentType, "application/x-www-form-urlencoded");

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/web/web_headers.h"
+
 namespace engine {
 namespace {
 
@@ -60,6 +62,12 @@ std::string FilePathOfURI(const std::string& url) {
   };
   if (part(CURLUPART_SCHEME, 0) != "file") return {};
   return part(CURLUPART_PATH, CURLU_URLDECODE);
+}
+
+const char* RedirectSchemes(std::string_view url) {
+  constexpr std::string_view kSecure = "https:";
+  const bool secure = url.size() >= kSecure.size() && EqualsIgnoreCase(url.substr(0, kSecure.size()), kSecure);
+  return secure ? "https" : "http,https";
 }
 
 }  // namespace engine

@@ -16,4 +16,9 @@ std::string ToFileURI(std::string_view path);
 // The local path a file:// URL names, unescaped; empty for any other or a malformed URL.
 std::string FilePathOfURI(const std::string& url);
 
+// The schemes a request to `url` may be redirected to, as curl names them: never a local file,
+// and from https never down to plain http, where the address and body (which may carry keys and
+// tokens) would travel in the clear.
+const char* RedirectSchemes(std::string_view url);
+
 }  // namespace engine
