@@ -65,7 +65,7 @@ TEST_F(ExtraPackageTest, PauseKeepsWhatIsFinishedAndResumeFetchesOnlyTheRest) {
     file.fault = [gate, body = Deflate(file.content)](const HttpRequest& r, int) {
       if (*gate) return quill::test::RangedReply(r, body);
       HttpReply silent = HttpReply::Text(200, "");
-      silent.answerDelay = std::chrono::milliseconds(3000);
+      silent.answerDelay = std::chrono::milliseconds(60000);
       return silent;
     };
   }
