@@ -17,45 +17,59 @@ namespace engine {
 template <TweenProperty P>
 struct PropertyTraits;
 
-// A property read and written whole through the object's accessors. Plain calls, not member
-// pointers, so that the compiler can still step past the virtual call of a transform's setter.
-template <class T, class V, auto Getter, auto Setter>
-struct Accessors {
-  using Target = T;
-  using Value = V;
-  static V Get(const T& target) { return Getter(target); }
-  static void Set(T& target, V value) { Setter(target, value); }
+// Each property is read and written whole through the object's accessors: plain calls, not
+// member pointers or stored functions, so that the compiler can still step past the virtual call
+// of a transform's setter.
+template <>
+struct PropertyTraits<TweenProperty::Position> {
+  using Target = Transform;
+  using Value = Vector3;
+  static Vector3 Get(const Transform& t) { return t.position(); }
+  static void Set(Transform& t, Vector3 value) { t.SetPosition(value); }
 };
-
 template <>
-struct PropertyTraits<TweenProperty::Position>
-    : Accessors<Transform, Vector3, [](const Transform& t) { return t.position(); },
-                [](Transform& t, Vector3 v) { t.SetPosition(v); }> {};
+struct PropertyTraits<TweenProperty::LocalPosition> {
+  using Target = Transform;
+  using Value = Vector3;
+  static Vector3 Get(const Transform& t) { return t.localPosition(); }
+  static void Set(Transform& t, Vector3 value) { t.SetLocalPosition(value); }
+};
 template <>
-struct PropertyTraits<TweenProperty::LocalPosition>
-    : Accessors<Transform, Vector3, [](const Transform& t) { return t.localPosition(); },
-                [](Transform& t, Vector3 v) { t.SetLocalPosition(v); }> {};
-template <>
-struct PropertyTraits<TweenProperty::LocalScale>
-    : Accessors<Transform, Vector3, [](const Transform& t) { return t.localScale(); },
-                [](Transform& t, Vector3 v) { t.SetLocalScale(v); }> {};
+struct PropertyTraits<TweenProperty::LocalScale> {
+  using Target = Transform;
+  using Value = Vector3;
+  static Vector3 Get(const Transform& t) { return t.localScale(); }
+  static void Set(Transform& t, Vector3 value) { t.SetLocalScale(value); }
+};
 // Angles in degrees, each moving straight from the current to the given one.
 template <>
-struct PropertyTraits<TweenProperty::LocalEulerAngles>
-    : Accessors<Transform, Vector3, [](const Transform& t) { return t.localEulerAngles(); },
-                [](Transform& t, Vector3 v) { t.SetLocalEulerAngles(v); }> {};
+struct PropertyTraits<TweenProperty::LocalEulerAngles> {
+  using Target = Transform;
+  using Value = Vector3;
+  static Vector3 Get(const Transform& t) { return t.localEulerAngles(); }
+  static void Set(Transform& t, Vector3 value) { t.SetLocalEulerAngles(value); }
+};
 template <>
-struct PropertyTraits<TweenProperty::GraphicColor>
-    : Accessors<Graphic, Color, [](const Graphic& g) { return g.color(); },
-                [](Graphic& g, Color c) { g.SetColor(c); }> {};
+struct PropertyTraits<TweenProperty::GraphicColor> {
+  using Target = Graphic;
+  using Value = Color;
+  static Color Get(const Graphic& g) { return g.color(); }
+  static void Set(Graphic& g, Color value) { g.SetColor(value); }
+};
 template <>
-struct PropertyTraits<TweenProperty::CanvasGroupAlpha>
-    : Accessors<CanvasGroup, float, [](const CanvasGroup& g) { return g.alpha(); },
-                [](CanvasGroup& g, float a) { g.SetAlpha(a); }> {};
+struct PropertyTraits<TweenProperty::CanvasGroupAlpha> {
+  using Target = CanvasGroup;
+  using Value = float;
+  static float Get(const CanvasGroup& g) { return g.alpha(); }
+  static void Set(CanvasGroup& g, float value) { g.SetAlpha(value); }
+};
 template <>
-struct PropertyTraits<TweenProperty::NormalizedPosition>
-    : Accessors<ScrollRect, Vector2, [](const ScrollRect& s) { return s.normalizedPosition(); },
-                [](ScrollRect& s, Vector2 p) { s.SetNormalizedPosition(p); }> {};
+struct PropertyTraits<TweenProperty::NormalizedPosition> {
+  using Target = ScrollRect;
+  using Value = Vector2;
+  static Vector2 Get(const ScrollRect& s) { return s.normalizedPosition(); }
+  static void Set(ScrollRect& s, Vector2 value) { s.SetNormalizedPosition(value); }
+};
 
 // One number of a property read and written whole, the others kept.
 template <class Whole, float Whole::Value::*Member>
