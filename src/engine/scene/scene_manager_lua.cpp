@@ -9,8 +9,7 @@ namespace {
 
 struct SceneManagerClass {};
 
-
-auto mode = [](bool additive) { return additive ? LoadSceneMode::Additive : LoadSceneMode::Single; };
+LoadSceneMode mode(bool additive) { return additive ? LoadSceneMode::Additive : LoadSceneMode::Single; }
 
 const Registration<Operation> asyncOperation("engine.AsyncOperation", [](ClassBuilder<Operation>& cls) {
   cls.Property("isDone", [](const Operation& o) { return !o.op || o.op->isDone(); })
