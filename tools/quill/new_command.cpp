@@ -39,6 +39,7 @@ std::vector<StarterFile> StarterFiles() {
       {"assets/JsonData/holdab.json", "{\"names\": []}\n"},
       {"assets/text/hello.txt", "Hello from the starter game.\n"},
       {"assets/ui/starter/badge.png", std::string(std::begin(kBadge), std::end(kBadge))},
+      {"assets/Textures/Txt/multi_language/title.png", std::string(std::begin(kBadge), std::end(kBadge))},
       {"assets/prefabs/player.prefab",
        R"({"format": "quill-objects", "version": 1, "objects": [
   {"name": "Player", "components": [
@@ -87,7 +88,9 @@ While you work on the scripts, run it with `--watch .` as well (and without the 
 
 - `lua/APP.lua` is the application module: it runs once, when the game has booted.
 - `lua/behaviours/player.lua` is the script of the `LuaBehaviour` in `assets/prefabs/player.prefab`.
-- `assets/` holds what `Quill.ResourceManager` loads, by its path below `assets/`.
+- `assets/` holds what `Quill.ResourceManager` loads, by its path below `assets/`; pictures
+  with lettering go below `assets/Textures/Txt/<language>/` (`I18nManager.GetSprite('title.png')`
+  reads `assets/Textures/Txt/multi_language/title.png` until a script sets `I18nManager.curLanguage`).
 - `package/` is copied into the package as it is; `version.txt` is the package's version.
 
 The guide of the Quill project (docs/guide.md) explains each of these.
