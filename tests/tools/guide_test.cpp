@@ -75,7 +75,7 @@ TEST(GuideSamples, EverySampleRunsAsTheGuideSays) {
     }
   }
   ASSERT_EQ(commands.size(), 4u);
-  ASSERT_GE(scripts.size(), 6u);
+  ASSERT_GE(scripts.size(), 8u);
 
   quill::test::TempDir root;
   std::string output;
@@ -90,7 +90,8 @@ TEST(GuideSamples, EverySampleRunsAsTheGuideSays) {
                            "[guide] badge: 16 x 16", "[guide] vector: 2 3 4", "[guide] Spinner awake",
                            "[guide] spinner updated 3 times", "[guide] the routine has waited",
                            "[guide] language: multi_language", "[guide] title: 16 x 16", "[guide] Score: 10",
-                           "[guide] a tween of 0.25 s", "[guide] the title has arrived", "screenshot: shot.png"})
+                           "[guide] a tween of 0.25 s", "[guide] the title has arrived", "[guide] the click plays: true",
+                           "screenshot: shot.png"})
     EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
   std::ifstream shot(root.path() / "shot.png", std::ios::binary);
   std::string signature(8, '\0');
