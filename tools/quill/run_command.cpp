@@ -71,6 +71,19 @@ std::string OneLine(const std::string& error) {
   return line;
 }
 
+// The two folders next to a package that are easily given in its place: the source tree of
+// `quill pack` and the folder it packed into. Empty when `folder` is neither.
+std::string NotAPackage(const fs::path& folder, const std::string& given) {
+  std::error_code ec;
+  auto isDir = [&](const char* name) { return fs::is_directory(folder / name, ec); };
+  if (isDir("lua") && !isDir("resources"))
+    return "'" + given + "' is a source tree, not a package: pack it first (quill pack " + given +
+           " OUT), then run OUT/package";
+  if (isDir("package") && isDir("content"))
+    return "'" + given + "' is what quill pack wrote; the package is '" + (fs::path(given) / "package").string() + "'";
+  return "";
+}
+
 // The writable folders default to a ".quill" folder beside the package, so runs of the same
 // package keep their downloads and settings.
 std::string Folder(const Options& options, const std::string& name, const fs::path& package) {
@@ -94,6 +107,7 @@ int RunCommand(const Arguments& args) {
   if (ec || !fs::is_directory(package, ec)) return Fail("package folder '" + options->positional[0] + "' does not exist");
   package = package.lexically_normal();
   if (package.filename().empty()) package = package.parent_path();
+  if (std::string mistake = NotAPackage(package, options->positional[0]); !mistake.empty()) return Fail(mistake);
 
   auto frames = options->Int("frames", -1, 1, 100000000, error);
   auto fps = options->Int("fps", 60, 1, 1000, error);
