@@ -75,7 +75,7 @@ TEST(GuideSamples, EverySampleRunsAsTheGuideSays) {
     }
   }
   ASSERT_EQ(commands.size(), 4u);
-  ASSERT_GE(scripts.size(), 8u);
+  ASSERT_GE(scripts.size(), 9u);
 
   quill::test::TempDir root;
   std::string output;
@@ -89,6 +89,7 @@ TEST(GuideSamples, EverySampleRunsAsTheGuideSays) {
   for (const char* line : {"[guide] APP required", "[guide] text: Hello from the starter game. (same asset: true)",
                            "[guide] badge: 16 x 16", "[guide] vector: 2 3 4", "[guide] Spinner awake",
                            "[guide] spinner updated 3 times", "[guide] the routine has waited",
+                           "[guide] a timer of 0.25 s", "[guide] a quarter of a second has passed",
                            "[guide] language: multi_language", "[guide] title: 16 x 16", "[guide] Score: 10",
                            "[guide] a tween of 0.25 s", "[guide] the title has arrived", "[guide] the click plays: true",
                            "screenshot: shot.png"})
