@@ -164,6 +164,21 @@ TEST(QuillPackProgress, ALongPackReportsItsBundlesAsTheyAreWritten) {
   EXPECT_NE(run.output.find("content tree " + root.str() + "/out/content: 32 files"), std::string::npos) << run.output;
 }
 
+TEST(QuillPackErrors, AVersionThatDoesNotReadWholeIsRefusedAndNothingIsWritten) {
+  quill::test::TempDir root;
+  root.Write("src/lua/APP.lua", "");
+  for (const char* version : {"1.0.x", "1.0.0", "1.0.0.1.2", ""}) {
+    root.Write("src/version.txt", std::string(version) + "\n");
+    auto run = RunProcess(QUILL_BINARY, {"pack", root.str() + "/src", root.str() + "/out"});
+    EXPECT_EQ(run.exitCode, 2) << version;
+    EXPECT_EQ(run.output, "quill pack: '" + root.str() + "/src/version.txt' holds '" + version +
+                              "', not a version of four whole numbers such as 1.0.0.1\n");
+    EXPECT_FALSE(fs::exists(root.path() / "out")) << version;
+  }
+  root.Write("src/version.txt", " 1.0.0.1\r\n");
+  EXPECT_EQ(RunProcess(QUILL_BINARY, {"pack", root.str() + "/src", root.str() + "/out"}).exitCode, 0);
+}
+
 TEST(QuillPackErrors, BadInvocationsGiveOneClearLineAndANonZeroExit) {
   struct Case {
     std::vector<std::string> args;
