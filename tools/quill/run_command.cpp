@@ -6,11 +6,14 @@
 // and reloaded while the game runs when their files change.
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 
 #include "boot/app_env.h"
 #include "boot/boot.h"
 #include "commands.h"
+#include "core/version/version.h"
 #include "engine/app/application.h"
 #include "engine/audio/sound_capture.h"
 #include "engine/audio/sound_device.h"
@@ -84,6 +87,27 @@ std::string NotAPackage(const fs::path& folder, const std::string& given) {
   return "";
 }
 
+std::string FileText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A revision downloaded earlier and not older than the package comes before the package's own
+// files, so a game packed again at the same version still shows what was downloaded: said at
+// the start, with the way back to the package as packed.
+void SayWhenARevisionComesFirst(const fs::path& package, const fs::path& persistent) {
+  const std::string packaged = FileText(package / "version.txt");
+  const std::string downloaded = FileText(persistent / "src" / "version.txt");
+  if (!Version::ReadsWhole(packaged) || !Version::ReadsWhole(downloaded)) return;
+  const Version ours(packaged), theirs(downloaded);
+  if (!theirs.Larger(ours)) return;
+  engine::Debug::Log("quill run: the persistent folder holds the downloaded revision " + theirs.ToString() +
+                     " (the package is " + ours.ToString() + "); its files come first. Delete '" +
+                     (persistent / "src").string() + "' to run the package as packed");
+}
+
 // The writable folders default to a ".quill" folder beside the package, so runs of the same
 // package keep their downloads and settings.
 std::string Folder(const Options& options, const std::string& name, const fs::path& package) {
@@ -107,7 +131,6 @@ int RunCommand(const Arguments& args) {
   if (ec || !fs::is_directory(package, ec)) return Fail("package folder '" + options->positional[0] + "' does not exist");
   package = package.lexically_normal();
   if (package.filename().empty()) package = package.parent_path();
-  if (std::string mistake = NotAPackage(package, options->positional[0]); !mistake.empty()) return Fail(mistake);
 
   auto frames = options->Int("frames", -1, 1, 100000000, error);
   auto fps = options->Int("fps", 60, 1, 1000, error);
@@ -122,12 +145,14 @@ int RunCommand(const Arguments& args) {
   if (!shots) return Fail(error);
 
   if (options->Has("mic") && !UseMicrophone(options->Value("mic", ""), error)) return Fail(error);
+  if (std::string mistake = NotAPackage(package, options->positional[0]); !mistake.empty()) return Fail(mistake);
 
   engine::Debug::SetShownLevel(*level);
   engine::lua::Watchdog::SetLimit(*watchdog);
   engine::Application::SetFolders(package.string(), Folder(*options, "persistent", package),
                                   Folder(*options, "cache", package),
                                   options->Value("data", package.parent_path().string()));
+  SayWhenARevisionComesFirst(package, engine::Application::persistentDataPath());
   engine::Screen::SetResolution(width, height);
   if (options->Has("watch")) {
     fs::path scripts = fs::absolute(options->Value("watch", ""), ec) / "lua";
