@@ -75,7 +75,7 @@ TEST(GuideSamples, EverySampleRunsAsTheGuideSays) {
     }
   }
   ASSERT_EQ(commands.size(), 4u);
-  ASSERT_GE(scripts.size(), 9u);
+  ASSERT_GE(scripts.size(), 11u);
 
   quill::test::TempDir root;
   std::string output;
@@ -92,6 +92,7 @@ TEST(GuideSamples, EverySampleRunsAsTheGuideSays) {
                            "[guide] a timer of 0.25 s", "[guide] a quarter of a second has passed",
                            "[guide] language: multi_language", "[guide] title: 16 x 16", "[guide] Score: 10",
                            "[guide] a tween of 0.25 s", "[guide] the title has arrived", "[guide] the click plays: true",
+                           "[guide] the scene \"guide\" is loaded: true", "Scene loaded: guide",
                            "screenshot: shot.png"})
     EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
   std::ifstream shot(root.path() / "shot.png", std::ios::binary);
