@@ -19,6 +19,7 @@
 #include "engine/audio/sound_device.h"
 #include "engine/log/log.h"
 #include "engine/loop/player_loop.h"
+#include "engine/loop/time.h"
 #include "engine/lua/watchdog.h"
 #include "frame_stats.h"
 #include "options.h"
@@ -160,6 +161,7 @@ int RunCommand(const Arguments& args) {
     if (!ScriptWatch::Start(scripts.string())) return Fail("cannot watch '" + scripts.string() + "'");
   }
   OpenDisplay(options->Has("headless"), !shots->empty() || options->Has("stats"), "Quill - " + package.filename().string(), width, height);
+  const std::vector<std::pair<int, std::string>> screenshots = *shots;
   ScheduleScreenshots(std::move(*shots));
   FrameStats stats;
   if (options->Has("stats")) stats.Start();
@@ -181,6 +183,7 @@ int RunCommand(const Arguments& args) {
   run.unthrottled = options->Has("unthrottled");
   int ran = engine::PlayerLoop::Run(run);
   engine::Debug::Log("quill run: " + std::to_string(ran) + " frames");
+  WarnOfScreenshotsNotReached(screenshots, engine::Time::frameCount());
   stats.Stop();
   // The summary of the file as written, so that `quill stats` of it says the same.
   if (options->Has("stats") && stats.Write(options->Value("stats", ""))) {
