@@ -179,6 +179,18 @@ TEST(QuillPackErrors, AVersionThatDoesNotReadWholeIsRefusedAndNothingIsWritten) 
   EXPECT_EQ(RunProcess(QUILL_BINARY, {"pack", root.str() + "/src", root.str() + "/out"}).exitCode, 0);
 }
 
+TEST(QuillPackApplication, ASourceWithoutTheApplicationModuleIsPackedAndSaidToLackIt) {
+  quill::test::TempDir root;
+  root.Write("src/version.txt", "1.0.0.1");
+  const std::string line = "quill pack: there is no lua/APP.lua, the module quill run starts the game with";
+  for (const char* module : {"", "lua/app.lua", "lua/APP.lua"}) {
+    if (*module) root.Write(std::string("src/") + module, "engine.Application.Quit(0)");
+    auto run = RunProcess(QUILL_BINARY, {"pack", root.str() + "/src", root.str() + "/out"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find(line) != std::string::npos, std::string(module) != "lua/APP.lua") << module << "\n" << run.output;
+  }
+}
+
 TEST(QuillPackErrors, BadInvocationsGiveOneClearLineAndANonZeroExit) {
   struct Case {
     std::vector<std::string> args;

@@ -78,6 +78,10 @@ int PackCommand(const Arguments& args) {
               static_cast<unsigned long long>(result->contentBytes), result->content.version.ToString().c_str());
   if (pack.signer) std::printf("quill pack: signed %s/content/src.json; the package ships src.pub\n", out.c_str());
   for (const std::string& skipped : result->skipped) std::printf("quill pack: skipped %s\n", skipped.c_str());
+  // A package without the module the host starts with packs fine and fails only when run.
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::path(options->positional[0]) / "lua" / "APP.lua", ec))
+    std::printf("quill pack: there is no lua/APP.lua, the module quill run starts the game with (names are case-sensitive)\n");
   if (older) {
     const Quill::Pack::TreeChange change = Quill::Pack::CompareTrees(*older, result->content);
     std::printf("quill pack: against %s: %zu changed files, %llu bytes to fetch\n", options->Value("since", "").c_str(),
