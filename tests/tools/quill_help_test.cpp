@@ -42,7 +42,7 @@ TEST(QuillHelp, EveryCommandShowsItsOptionsWithDefaultsThreeWays) {
   EXPECT_EQ(version.output.rfind("quill ", 0), 0u);
   auto unknown = RunProcess(QUILL_BINARY, {"help", "bogus"});
   EXPECT_EQ(unknown.exitCode, 2);
-  EXPECT_EQ(unknown.output, "quill: unknown command 'bogus'\n");
+  EXPECT_EQ(unknown.output, "quill: unknown command 'bogus'\n" + all.output) << "the commands there are follow";
 }
 
 TEST(QuillNew, TheStarterGamePacksAndRunsAtOnce) {
