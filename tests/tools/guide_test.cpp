@@ -1,5 +1,6 @@
 // Runs every sample of docs/guide.md: the shell lines in order, with the Lua samples written into
-// the game as the files their first line names before it is packed.
+// the game as the files their first line names, and the JSON samples as the files their fence
+// names ("```json assets/prefabs/hud.prefab"), before it is packed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -69,10 +70,12 @@ TEST(GuideSamples, EverySampleRunsAsTheGuideSays) {
       ASSERT_EQ(block.text.rfind("-- lua/", 0), 0u) << "a Lua sample names its file first:\n" << block.text;
       std::string path = block.text.substr(3, block.text.find('\n') - 3);
       scripts.emplace_back(path, block.text);
+    } else if (block.language.rfind("json ", 0) == 0) {
+      scripts.emplace_back(block.language.substr(5), block.text);
     }
   }
-  ASSERT_EQ(commands.size(), 3u);
-  ASSERT_GE(scripts.size(), 4u);
+  ASSERT_EQ(commands.size(), 4u);
+  ASSERT_GE(scripts.size(), 11u);
 
   quill::test::TempDir root;
   std::string output;
@@ -85,8 +88,17 @@ TEST(GuideSamples, EverySampleRunsAsTheGuideSays) {
   }
   for (const char* line : {"[guide] APP required", "[guide] text: Hello from the starter game. (same asset: true)",
                            "[guide] badge: 16 x 16", "[guide] vector: 2 3 4", "[guide] Spinner awake",
-                           "[guide] spinner updated 3 times", "[guide] the routine has waited"})
+                           "[guide] spinner updated 3 times", "[guide] the routine has waited",
+                           "[guide] a timer of 0.25 s", "[guide] a quarter of a second has passed",
+                           "[guide] language: multi_language", "[guide] title: 16 x 16", "[guide] Score: 10",
+                           "[guide] a tween of 0.25 s", "[guide] the title has arrived", "[guide] the click plays: true",
+                           "[guide] the scene \"guide\" is loaded: true", "Scene loaded: guide",
+                           "screenshot: shot.png"})
     EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
+  std::ifstream shot(root.path() / "shot.png", std::ios::binary);
+  std::string signature(8, '\0');
+  shot.read(signature.data(), 8);
+  EXPECT_EQ(signature, "\x89PNG\r\n\x1a\n") << "the screenshot of the guide's last run";
   EXPECT_EQ(output.find("[error]"), std::string::npos) << output;
   EXPECT_EQ(output.find("[warn]"), std::string::npos) << output;
 }

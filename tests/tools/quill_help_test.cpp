@@ -18,7 +18,9 @@ TEST(QuillHelp, EveryCommandShowsItsOptionsWithDefaultsThreeWays) {
                "--fps N", "--frames N", "--screen WxH", "(default: 1334x750)", "--persistent DIR", "--cache DIR",
                "--data DIR", "--headless", "--unthrottled"}},
       {"pack", {"--prefix TEXT", "--head TEXT", "--since OLD", "--sign KEY", "(default: unsigned)"}},
-      {"serve", {"--content DIR", "--port P", "(default: 8000)", "--game-port P", "--key-seed N", "--key-prefix TEXT"}},
+      {"serve", {"--content DIR", "--port P", "(default: 8000)", "--game-port P", "--key-seed N", "--key-prefix TEXT",
+                 "--speech-port P", "--files DIR", "--text TEXT"}},
+      {"stats", {"quill stats FILE", "--plot OUT.png"}},
       {"new", {"quill new DIR"}},
       {"api", {"quill api"}},
   };
@@ -32,14 +34,15 @@ TEST(QuillHelp, EveryCommandShowsItsOptionsWithDefaultsThreeWays) {
   }
   auto all = RunProcess(QUILL_BINARY, {"--help"});
   EXPECT_EQ(all.exitCode, 0);
-  for (const char* command : {"quill run", "quill pack", "quill serve", "quill new", "quill api", "quill help"})
+  for (const char* command : {"quill run", "quill pack", "quill serve", "--game-port P", "--speech-port P",
+                              "quill new", "quill stats", "quill api", "quill help"})
     EXPECT_NE(all.output.find(command), std::string::npos) << command;
   auto version = RunProcess(QUILL_BINARY, {"--version"});
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.output.rfind("quill ", 0), 0u);
   auto unknown = RunProcess(QUILL_BINARY, {"help", "bogus"});
   EXPECT_EQ(unknown.exitCode, 2);
-  EXPECT_EQ(unknown.output, "quill: unknown command 'bogus'\n");
+  EXPECT_EQ(unknown.output, "quill: unknown command 'bogus'\n" + all.output) << "the commands there are follow";
 }
 
 TEST(QuillNew, TheStarterGamePacksAndRunsAtOnce) {

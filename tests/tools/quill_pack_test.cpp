@@ -164,6 +164,33 @@ TEST(QuillPackProgress, ALongPackReportsItsBundlesAsTheyAreWritten) {
   EXPECT_NE(run.output.find("content tree " + root.str() + "/out/content: 32 files"), std::string::npos) << run.output;
 }
 
+TEST(QuillPackErrors, AVersionThatDoesNotReadWholeIsRefusedAndNothingIsWritten) {
+  quill::test::TempDir root;
+  root.Write("src/lua/APP.lua", "");
+  for (const char* version : {"1.0.x", "1.0.0", "1.0.0.1.2", ""}) {
+    root.Write("src/version.txt", std::string(version) + "\n");
+    auto run = RunProcess(QUILL_BINARY, {"pack", root.str() + "/src", root.str() + "/out"});
+    EXPECT_EQ(run.exitCode, 2) << version;
+    EXPECT_EQ(run.output, "quill pack: '" + root.str() + "/src/version.txt' holds '" + version +
+                              "', not a version of four whole numbers such as 1.0.0.1\n");
+    EXPECT_FALSE(fs::exists(root.path() / "out")) << version;
+  }
+  root.Write("src/version.txt", " 1.0.0.1\r\n");
+  EXPECT_EQ(RunProcess(QUILL_BINARY, {"pack", root.str() + "/src", root.str() + "/out"}).exitCode, 0);
+}
+
+TEST(QuillPackApplication, ASourceWithoutTheApplicationModuleIsPackedAndSaidToLackIt) {
+  quill::test::TempDir root;
+  root.Write("src/version.txt", "1.0.0.1");
+  const std::string line = "quill pack: there is no lua/APP.lua, the module quill run starts the game with";
+  for (const char* module : {"", "lua/app.lua", "lua/APP.lua"}) {
+    if (*module) root.Write(std::string("src/") + module, "engine.Application.Quit(0)");
+    auto run = RunProcess(QUILL_BINARY, {"pack", root.str() + "/src", root.str() + "/out"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find(line) != std::string::npos, std::string(module) != "lua/APP.lua") << module << "\n" << run.output;
+  }
+}
+
 TEST(QuillPackErrors, BadInvocationsGiveOneClearLineAndANonZeroExit) {
   struct Case {
     std::vector<std::string> args;

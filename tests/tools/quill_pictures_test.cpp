@@ -51,9 +51,16 @@ class QuillPictures : public ::testing::Test {
 
 TEST_F(QuillPictures, ScreenshotsShowTheChosenFramesAndTheStatsCountEveryFrame) {
   const std::string early = root.str() + "/shots/early.png", late = root.str() + "/shots/late.png";
-  const std::string stats = root.str() + "/stats.csv";
-  auto run = Run({"--frames", "100", "--screenshot", "1:" + early, "--screenshot", "90:" + late, "--stats", stats});
+  const std::string stats = root.str() + "/stats.csv", never = root.str() + "/shots/never.png";
+  auto run = Run({"--frames", "100", "--screenshot", "1:" + early, "--screenshot", "90:" + late, "--screenshot",
+                  "101:" + never, "--stats", stats});
   ASSERT_EQ(run.exitCode, 0) << run.output;
+  // A frame past the run's end is said, not silently left out.
+  EXPECT_NE(run.output.find("[warn] quill run: the run ended at frame 100, before frame 101; '" + never + "' is not written"),
+            std::string::npos)
+      << run.output;
+  EXPECT_FALSE(std::ifstream(never).good());
+  EXPECT_EQ(run.output.find("before frame 90"), std::string::npos) << run.output;
   auto first = ReadPicture(early), faded = ReadPicture(late);
   ASSERT_TRUE(first && faded) << run.output;
   ASSERT_EQ(faded->width, 320);

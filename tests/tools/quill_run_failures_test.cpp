@@ -62,6 +62,26 @@ TEST_F(QuillRunApp, AnApplicationThatCannotStartEndsWithExitTwoAndOneLastLine) {
   EXPECT_NE(LastLine(raising.output).find("no start today"), std::string::npos) << raising.output;
 }
 
+TEST_F(QuillRunApp, TheSourceTreeOrThePackOutputInPlaceOfThePackageSaysWhatToRun) {
+  Pack("engine.Application.Quit(0)");
+  struct Case {
+    std::string folder;
+    std::string lastLine;
+  };
+  const Case cases[] = {
+      {root.str() + "/src", "quill run: '" + root.str() + "/src' is a source tree, not a package: pack it first (quill pack " +
+                                root.str() + "/src OUT), then run OUT/package"},
+      {root.str() + "/out", "quill run: '" + root.str() + "/out' is what quill pack wrote; the package is '" + root.str() +
+                                "/out/package'"},
+  };
+  for (const Case& c : cases) {
+    auto run = Run({}, c.folder);
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_EQ(run.output, c.lastLine + "\n");
+  }
+  EXPECT_EQ(Run({}).exitCode, 0);
+}
+
 TEST_F(QuillRunApp, ACorruptedCodeBundleEndsTheRunLikeAMissingModule) {
   Pack("engine.Application.Quit(0)");
   const fs::path code = root.path() / "out/package/resources/code.ab";

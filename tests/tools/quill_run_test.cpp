@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include "support/pictures.h"
 #include "support/process.h"
@@ -28,6 +29,31 @@ TEST(QuillRun, HeadlessRunOfAPackageReachesTheInitScene) {
   EXPECT_NE(run.output.find("APP idles"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("quill run: 400 frames"), std::string::npos) << run.output;
   EXPECT_GT(seconds, 5.5);  // paced in real time: 400 frames at 60 per second
+}
+
+// A revision downloaded earlier shadows a package packed again at the same version; the run
+// says so, and how to go back to the package as packed.
+TEST(QuillRun, ADownloadedRevisionNotOlderThanThePackageIsNamedAtTheStart) {
+  quill::test::TempDir root;
+  root.Write("src/version.txt", "1.0.0.2");
+  root.Write("src/lua/APP.lua", "engine.Application.Quit(0)");
+  ASSERT_EQ(RunProcess(QUILL_BINARY, {"pack", root.str() + "/src", root.str() + "/out"}).exitCode, 0);
+  const std::string line = "quill run: the persistent folder holds the downloaded revision ";
+  const struct {
+    const char* revision;
+    bool named;
+  } cases[] = {{"1.0.0.3", true}, {"1.0.0.2", true}, {"1.0.0.1", false}, {"", false}};
+  for (const auto& c : cases) {
+    if (*c.revision) root.Write("persistent/src/version.txt", c.revision);
+    auto run = RunProcess(QUILL_BINARY, {"run", root.str() + "/out/package", "--persistent", root.str() + "/persistent",
+                                         "--skip-splash", "--unthrottled", "--frames", "60"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find(line + c.revision + " (the package is 1.0.0.2); its files come first. Delete '" +
+                              root.str() + "/persistent/src' to run the package as packed\n") != std::string::npos,
+              c.named)
+        << c.revision << "\n" << run.output;
+    std::filesystem::remove_all(root.path() / "persistent");
+  }
 }
 
 TEST(QuillRun, BadInvocationsGiveOneClearLineAndANonZeroExit) {

@@ -24,6 +24,13 @@ TEST(QuillServe, BadInvocationsGiveAClearLineAndANonZeroExit) {
     EXPECT_EQ(run.exitCode, 2) << c.line;
     EXPECT_EQ(run.output.substr(0, run.output.find('\n') + 1), c.line);
   }
+
+  quill::test::TempDir out;
+  out.Write("content/version.txt", "1.0.0.1");
+  auto packOutput = quill::test::RunProcess(QUILL_BINARY, {"serve", "--content", out.str(), "--port", "0"}, 10);
+  EXPECT_EQ(packOutput.exitCode, 2);
+  EXPECT_EQ(packOutput.output, "quill serve: '" + out.str() + "' is what quill pack wrote; its content tree is '" + out.str() +
+                                   "/content'\n");
 }
 
 // A download worker's retry continues with "Range: bytes=N-"; the content server honours it.

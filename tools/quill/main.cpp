@@ -11,6 +11,7 @@ int Help(const std::string& command) {
   std::string usage = CommandUsage(command);
   if (usage.empty()) {
     std::fprintf(stderr, "quill: unknown command '%s'\n", command.c_str());
+    std::fputs(ProgramUsage().c_str(), stderr);
     return 2;
   }
   std::fputs(usage.c_str(), stdout);

@@ -1,5 +1,6 @@
 // quill new DIR: writes a starter game's source tree that `quill pack` and `quill run` take as
 // it is, with the first steps of docs/guide.md in its own README.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "engine/audio/wave_file.h"
 #include "options.h"
 
 namespace fs = std::filesystem;
@@ -27,6 +29,21 @@ const std::uint8_t kBadge[] = {
     0x61, 0xd4, 0x80, 0x51, 0x03, 0x46, 0x0d, 0x18, 0x2e, 0x06, 0x00, 0x00, 0xe0, 0xa4, 0xcb, 0x1f, 0x7c,
     0x8b, 0x2b, 0xdd, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
 
+// A tenth of a second of an 880 Hz tone that fades out: the default sound of a button's
+// ButtonSoundEmitter, the cue "button_click" of the sheet "UI".
+std::string ButtonClick() {
+  engine::PcmData pcm;
+  pcm.sampleRate = 22050;
+  const int frames = pcm.sampleRate / 10;
+  const float step = 2.0f * 3.14159265f * 880.0f / static_cast<float>(pcm.sampleRate);
+  for (int i = 0; i < frames; ++i) {
+    const float fade = 1.0f - static_cast<float>(i) / static_cast<float>(frames);
+    pcm.samples.push_back(0.4f * fade * std::sin(step * static_cast<float>(i)));
+  }
+  const std::vector<std::uint8_t> wave = engine::EncodeWave16(pcm);
+  return std::string(wave.begin(), wave.end());
+}
+
 struct StarterFile {
   const char* path;
   std::string content;
@@ -39,6 +56,8 @@ std::vector<StarterFile> StarterFiles() {
       {"assets/JsonData/holdab.json", "{\"names\": []}\n"},
       {"assets/text/hello.txt", "Hello from the starter game.\n"},
       {"assets/ui/starter/badge.png", std::string(std::begin(kBadge), std::end(kBadge))},
+      {"assets/Textures/Txt/multi_language/title.png", std::string(std::begin(kBadge), std::end(kBadge))},
+      {"assets/ACB/UI/button_click.wav", ButtonClick()},
       {"assets/prefabs/player.prefab",
        R"({"format": "quill-objects", "version": 1, "objects": [
   {"name": "Player", "components": [
@@ -87,7 +106,11 @@ While you work on the scripts, run it with `--watch .` as well (and without the 
 
 - `lua/APP.lua` is the application module: it runs once, when the game has booted.
 - `lua/behaviours/player.lua` is the script of the `LuaBehaviour` in `assets/prefabs/player.prefab`.
-- `assets/` holds what `Quill.ResourceManager` loads, by its path below `assets/`.
+- `assets/` holds what `Quill.ResourceManager` loads, by its path below `assets/`; pictures
+  with lettering go below `assets/Textures/Txt/<language>/` (`I18nManager.GetSprite('title.png')`
+  reads `assets/Textures/Txt/multi_language/title.png` until a script sets `I18nManager.curLanguage`);
+  each folder `assets/ACB/<sheet>/` of WAV files becomes a cue sheet (`assets/ACB/UI/button_click.wav`
+  is the cue "button_click" of the sheet "UI", the click of a button's `ButtonSoundEmitter`).
 - `package/` is copied into the package as it is; `version.txt` is the package's version.
 
 The guide of the Quill project (docs/guide.md) explains each of these.

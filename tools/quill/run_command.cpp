@@ -6,16 +6,20 @@
 // and reloaded while the game runs when their files change.
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 
 #include "boot/app_env.h"
 #include "boot/boot.h"
 #include "commands.h"
+#include "core/version/version.h"
 #include "engine/app/application.h"
 #include "engine/audio/sound_capture.h"
 #include "engine/audio/sound_device.h"
 #include "engine/log/log.h"
 #include "engine/loop/player_loop.h"
+#include "engine/loop/time.h"
 #include "engine/lua/watchdog.h"
 #include "frame_stats.h"
 #include "options.h"
@@ -71,6 +75,40 @@ std::string OneLine(const std::string& error) {
   return line;
 }
 
+// The two folders next to a package that are easily given in its place: the source tree of
+// `quill pack` and the folder it packed into. Empty when `folder` is neither.
+std::string NotAPackage(const fs::path& folder, const std::string& given) {
+  std::error_code ec;
+  auto isDir = [&](const char* name) { return fs::is_directory(folder / name, ec); };
+  if (isDir("lua") && !isDir("resources"))
+    return "'" + given + "' is a source tree, not a package: pack it first (quill pack " + given +
+           " OUT), then run OUT/package";
+  if (isDir("package") && isDir("content"))
+    return "'" + given + "' is what quill pack wrote; the package is '" + (fs::path(given) / "package").string() + "'";
+  return "";
+}
+
+std::string FileText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A revision downloaded earlier and not older than the package comes before the package's own
+// files, so a game packed again at the same version still shows what was downloaded: said at
+// the start, with the way back to the package as packed.
+void SayWhenARevisionComesFirst(const fs::path& package, const fs::path& persistent) {
+  const std::string packaged = FileText(package / "version.txt");
+  const std::string downloaded = FileText(persistent / "src" / "version.txt");
+  if (!Version::ReadsWhole(packaged) || !Version::ReadsWhole(downloaded)) return;
+  const Version ours(packaged), theirs(downloaded);
+  if (!theirs.Larger(ours)) return;
+  engine::Debug::Log("quill run: the persistent folder holds the downloaded revision " + theirs.ToString() +
+                     " (the package is " + ours.ToString() + "); its files come first. Delete '" +
+                     (persistent / "src").string() + "' to run the package as packed");
+}
+
 // The writable folders default to a ".quill" folder beside the package, so runs of the same
 // package keep their downloads and settings.
 std::string Folder(const Options& options, const std::string& name, const fs::path& package) {
@@ -108,12 +146,14 @@ int RunCommand(const Arguments& args) {
   if (!shots) return Fail(error);
 
   if (options->Has("mic") && !UseMicrophone(options->Value("mic", ""), error)) return Fail(error);
+  if (std::string mistake = NotAPackage(package, options->positional[0]); !mistake.empty()) return Fail(mistake);
 
   engine::Debug::SetShownLevel(*level);
   engine::lua::Watchdog::SetLimit(*watchdog);
   engine::Application::SetFolders(package.string(), Folder(*options, "persistent", package),
                                   Folder(*options, "cache", package),
                                   options->Value("data", package.parent_path().string()));
+  SayWhenARevisionComesFirst(package, engine::Application::persistentDataPath());
   engine::Screen::SetResolution(width, height);
   if (options->Has("watch")) {
     fs::path scripts = fs::absolute(options->Value("watch", ""), ec) / "lua";
@@ -121,6 +161,7 @@ int RunCommand(const Arguments& args) {
     if (!ScriptWatch::Start(scripts.string())) return Fail("cannot watch '" + scripts.string() + "'");
   }
   OpenDisplay(options->Has("headless"), !shots->empty() || options->Has("stats"), "Quill - " + package.filename().string(), width, height);
+  const std::vector<std::pair<int, std::string>> screenshots = *shots;
   ScheduleScreenshots(std::move(*shots));
   FrameStats stats;
   if (options->Has("stats")) stats.Start();
@@ -142,6 +183,7 @@ int RunCommand(const Arguments& args) {
   run.unthrottled = options->Has("unthrottled");
   int ran = engine::PlayerLoop::Run(run);
   engine::Debug::Log("quill run: " + std::to_string(ran) + " frames");
+  WarnOfScreenshotsNotReached(screenshots, engine::Time::frameCount());
   stats.Stop();
   // The summary of the file as written, so that `quill stats` of it says the same.
   if (options->Has("stats") && stats.Write(options->Value("stats", ""))) {

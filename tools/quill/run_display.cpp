@@ -72,3 +72,10 @@ void ScheduleScreenshots(std::vector<std::pair<int, std::string>> shots) {
       }
   });
 }
+
+void WarnOfScreenshotsNotReached(const std::vector<std::pair<int, std::string>>& shots, int lastFrame) {
+  for (const auto& [frame, file] : shots)
+    if (frame > lastFrame)
+      engine::Debug::LogWarning("quill run: the run ended at frame " + std::to_string(lastFrame) + ", before frame " +
+                                std::to_string(frame) + "; '" + file + "' is not written");
+}

@@ -17,3 +17,5 @@ std::optional<std::vector<std::pair<int, std::string>>> ParseScreenshots(const s
                                                                          std::string& error);
 // Saves each frame's picture once that frame is drawn.
 void ScheduleScreenshots(std::vector<std::pair<int, std::string>> shots);
+// Warns of each screenshot whose frame the run ended before, `lastFrame` being its last.
+void WarnOfScreenshotsNotReached(const std::vector<std::pair<int, std::string>>& shots, int lastFrame);

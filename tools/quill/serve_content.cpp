@@ -24,6 +24,13 @@ int ServeContent(const Options& options) {
     std::fprintf(stderr, "quill serve: content folder '%s' does not exist\n", dir.c_str());
     return 2;
   }
+  // The folder `quill pack` wrote holds the tree one level down; served as it is, every
+  // update check would meet a 404.
+  if (!fs::exists(fs::path(dir) / "version.txt", ec) && fs::exists(fs::path(dir) / "content" / "version.txt", ec)) {
+    std::fprintf(stderr, "quill serve: '%s' is what quill pack wrote; its content tree is '%s'\n", dir.c_str(),
+                 (fs::path(dir) / "content").string().c_str());
+    return 2;
+  }
   BlockStopSignals();
   httplib::Server server;
   // The library's mount refuses paths that climb out of the folder.

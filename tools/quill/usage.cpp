@@ -87,7 +87,7 @@ const std::map<std::string, std::string>& Usages() {
 std::string ProgramUsage() {
   return "usage: quill run PACKAGE [options]      boot and run a package folder\n"
          "       quill pack SRC OUT [options]     build a package from plain files\n"
-         "       quill serve --content DIR | --game-port P [options]\n"
+         "       quill serve --content DIR | --game-port P | --speech-port P --files DIR [options]\n"
          "                                        development servers on loopback\n"
          "       quill new DIR                    write a starter game\n"
          "       quill stats FILE [--plot OUT.png] sum up (and draw) a run's frame times\n"
