@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "http_serving/http_serving.h"
 #include "serve_modes.h"
 
 namespace fs = std::filesystem;
@@ -53,5 +54,6 @@ int ServeContent(const Options& options) {
   }
   std::printf("quill serve: content of %s at http://127.0.0.1:%d\n", dir.c_str(), bound);
   std::fflush(stdout);
-  return ServeUntilStopped([&] { server.listen_after_bind(); }, [&] { server.stop(); });
+  http_serving::Serving serving(server);
+  return ServeUntilStopped([&] { serving.Listen(); }, [&] { serving.Stop(); });
 }

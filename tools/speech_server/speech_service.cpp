@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "http_serving/http_serving.h"
 #include "speech_server/mp3_encode.h"
 
 namespace fs = std::filesystem;
@@ -41,6 +42,7 @@ struct SpeechService::Impl {
   SpeechServiceOptions options;
   std::string token = RandomHex(16);
   httplib::Server server;
+  http_serving::Serving serving{server};
   std::function<void(const std::string&)> logger;
 
   bool KeysAccepted(const std::string& id, const std::string& secret) const {
@@ -117,9 +119,9 @@ int SpeechService::Bind(int port) {
   return impl_->server.bind_to_port("127.0.0.1", port) ? port : -1;
 }
 
-void SpeechService::Listen() { impl_->server.listen_after_bind(); }
+void SpeechService::Listen() { impl_->serving.Listen(); }
 
-void SpeechService::Stop() { impl_->server.stop(); }
+void SpeechService::Stop() { impl_->serving.Stop(); }
 
 void SpeechService::SetLogger(std::function<void(const std::string&)> logger) { impl_->logger = std::move(logger); }
 
