@@ -56,6 +56,24 @@ TEST(QuillRun, ADownloadedRevisionNotOlderThanThePackageIsNamedAtTheStart) {
   }
 }
 
+// The prefix is a build setting of the "init" scene, so the scene stays readable in a prefixed
+// pack; the code bundle is then found through the name map.
+TEST(QuillRun, APrefixedPackageBootsThroughTheSettingOfItsInitScene) {
+  quill::test::TempDir root;
+  root.Write("src/version.txt", "1.0.0.1");
+  root.Write("src/lua/APP.lua", "engine.Debug.Log('APP of the prefixed build') engine.Application.Quit(0)");
+  root.Write("src/package/scenes/init.json", R"({"format":"quill-objects","version":1,"objects":[
+    {"name":"BuilderHelper","components":[{"type":"BuilderHelper","fields":{"ABHeadInfo":"abc"}}]},
+    {"name":"Initializer","components":[{"type":"Initializer"}]}]})");
+  ASSERT_EQ(RunProcess(QUILL_BINARY, {"pack", root.str() + "/src", root.str() + "/out", "--prefix", "abc"}).exitCode, 0);
+  EXPECT_TRUE(std::filesystem::exists(root.path() / "out/package/scenes/init.json"));
+  EXPECT_TRUE(std::filesystem::exists(root.path() / "out/package/abc_version.txt"));
+  auto run = RunProcess(QUILL_BINARY, {"run", root.str() + "/out/package", "--persistent", root.str() + "/persistent",
+                                       "--skip-splash", "--unthrottled", "--frames", "60"});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("APP of the prefixed build"), std::string::npos) << run.output;
+}
+
 TEST(QuillRun, BadInvocationsGiveOneClearLineAndANonZeroExit) {
   struct Case {
     std::vector<std::string> args;

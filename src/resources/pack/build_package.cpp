@@ -43,10 +43,12 @@ bool WriteFile(const fs::path& path, std::string_view data, std::string& error) 
   return true;
 }
 
-// A package file of a prefixed build: "{prefix}_{name}" in its folder, zlib-compressed.
+// A package file of a prefixed build: "{prefix}_{name}" in its folder, zlib-compressed. Scene
+// documents stand for the app's built-in scenes and stay plain: the prefix itself is a build
+// setting of the "init" scene, read before any prefixed file can be.
 bool WritePackageFile(const fs::path& package, const std::string& relative, std::string_view data,
                       const PackOptions& options, std::string& error) {
-  if (options.prefix.empty()) return WriteFile(package / relative, data, error);
+  if (options.prefix.empty() || relative.starts_with("scenes/")) return WriteFile(package / relative, data, error);
   fs::path target = package / relative;
   target.replace_filename(options.prefix + "_" + target.filename().string());
   std::optional<Bytes> compressed = DeflateZlib(data);
