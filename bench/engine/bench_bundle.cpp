@@ -1,8 +1,8 @@
 // Opening a bundle of 200 assets and reading every one of them (checksums, decoding into text
 // assets, engine objects), synchronously and asynchronously, against reading the same bytes with
 // plain file reads: from one file at the payloads' offsets, and as 200 loose files. The parts:
-// the open alone, and the CRC-32 of every payload with zlib's and with libdeflate's (the one the
-// reader uses). Prints the ratios at the end.
+// the open alone, and the CRC-32 of every payload with zlib's, with libdeflate's and with the
+// reader's own. Prints the ratios at the end.
 #include <benchmark/benchmark.h>
 
 #include "support/ratio_reporter.h"
@@ -25,6 +25,7 @@
 #include "engine/bundle/asset_bundle.h"
 #include "engine/bundle/asset_bundle_writer.h"
 #include "engine/bundle/bundle_file.h"
+#include "engine/bundle/detail/checksum.h"
 #include "engine/log/log.h"
 #include "engine/loop/main_thread.h"
 
@@ -135,6 +136,11 @@ void BM_ChecksumsLibdeflate(benchmark::State& state) {
 }
 BENCHMARK(BM_ChecksumsLibdeflate);
 
+void BM_ChecksumsReader(benchmark::State& state) {
+  TimeChecksums(state, [](const char* data, std::size_t size) { return engine::bundle_format::Checksum(data, size); });
+}
+BENCHMARK(BM_ChecksumsReader);
+
 void BM_PlainReadsOfOneFile(benchmark::State& state) {
   for (auto _ : state) {
     int fd = ::open(F().bundle.c_str(), O_RDONLY | O_CLOEXEC);
@@ -185,7 +191,7 @@ int main(int argc, char** argv) {
   std::printf("its parts, each / plain reads of one file:\n");
   reporter.PrintRatio("  the open alone", "BM_BundleOpenAlone", "BM_PlainReadsOfOneFile");
   reporter.PrintRatio("  CRC-32 of every payload, zlib", "BM_ChecksumsZlib", "BM_PlainReadsOfOneFile");
-  reporter.PrintRatio("  CRC-32 of every payload, libdeflate (used)", "BM_ChecksumsLibdeflate",
-                      "BM_PlainReadsOfOneFile");
+  reporter.PrintRatio("  CRC-32 of every payload, libdeflate", "BM_ChecksumsLibdeflate", "BM_PlainReadsOfOneFile");
+  reporter.PrintRatio("  CRC-32 of every payload, the reader's (used)", "BM_ChecksumsReader", "BM_PlainReadsOfOneFile");
   benchmark::Shutdown();
 }
