@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/bundle/detail/read_ahead.h"
 #include "engine/bundle/detail/read_queue.h"
 #include "engine/log/log.h"
 #include "engine/loop/main_thread.h"
@@ -29,10 +30,8 @@ struct OpenWork {
   std::string error;
 };
 
-// The payload checked and decoded; empty, with the reason in `error`, when either fails.
-std::any ReadDecoded(const BundleFile& file, const BundleEntry& entry, const AssetDecoder& decoder,
-                     std::string& error) {
-  std::optional<std::vector<std::uint8_t>> bytes = file.ReadPayload(entry, error);
+// The checked payload decoded; empty, with the reason in `error`, when the read or the decoding failed.
+std::any Decoded(std::optional<std::vector<std::uint8_t>> bytes, const AssetDecoder& decoder, std::string& error) {
   return bytes ? decoder.decode(std::move(*bytes), error) : std::any();
 }
 
@@ -69,6 +68,7 @@ void AssetBundle::PostFinish(std::shared_ptr<BundleOperation> request) {
 AssetBundle::AssetBundle(std::shared_ptr<const BundleFile> file)
     : Object(std::filesystem::path(file->path()).stem().string()),
       file_(std::move(file)),
+      readAhead_(std::make_unique<BundleReadAhead>()),
       reads_(std::make_shared<BundleReadQueue>()) {}
 
 AssetBundle::~AssetBundle() = default;
@@ -148,7 +148,7 @@ Asset* AssetBundle::LoadAsset(const std::string& name, std::type_index type) {
   if (!decoder) return nullptr;
   if (Asset* made = Made(*entry, decoder->product)) return made;
   std::string error;
-  std::any decoded = ReadDecoded(*file_, *entry, *decoder, error);
+  std::any decoded = Decoded(readAhead_->Read(*file_, *entry, error), *decoder, error);
   if (!decoded.has_value()) {
     LogReadError(name, error);
     return nullptr;
@@ -183,7 +183,7 @@ std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAssetAsync(const std::strin
     }
   };
   request->task_ = reads_->Add(
-      [work] { work->decoded = ReadDecoded(*work->file, *work->entry, work->decoder, work->error); },
+      [work] { work->decoded = Decoded(work->file->ReadPayload(*work->entry, work->error), work->decoder, work->error); },
       [request] { request->Finish(); });
   return request;
 }

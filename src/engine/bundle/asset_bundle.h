@@ -23,6 +23,7 @@
 
 namespace engine {
 
+class BundleReadAhead;
 class BundleReadQueue;
 
 class AssetBundle : public Object {
@@ -78,6 +79,7 @@ class AssetBundle : public Object {
   void LogReadError(const std::string& asset, const std::string& reason) const;
 
   std::shared_ptr<const BundleFile> file_;
+  std::unique_ptr<BundleReadAhead> readAhead_;
   // Shared with the worker taking the reads, which may outlive the bundle.
   std::shared_ptr<BundleReadQueue> reads_;
   AssetStore assets_;

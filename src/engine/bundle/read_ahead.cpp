@@ -1,0 +1,26 @@
+#include "engine/bundle/detail/read_ahead.h"
+
+namespace engine {
+
+std::optional<std::vector<std::uint8_t>> BundleReadAhead::Read(const BundleFile& file, const BundleEntry& entry,
+                                                               std::string& error) {
+  const std::size_t at = static_cast<std::size_t>(&entry - file.index().entries.data());
+  const bool inOrder = at == next_;
+  next_ = at + 1;
+  if (!inOrder) {
+    ahead_.clear();
+    return file.ReadPayload(entry, error);
+  }
+  if (ahead_.empty()) {
+    std::vector<std::vector<std::uint8_t>> run = file.ReadRun(at, kRunAssets, kRunBytes);
+    // A failed or short run: the asset alone gives the reason.
+    if (run.empty()) return file.ReadPayload(entry, error);
+    ahead_.assign(std::make_move_iterator(run.begin()), std::make_move_iterator(run.end()));
+  }
+  std::vector<std::uint8_t> bytes = std::move(ahead_.front());
+  ahead_.pop_front();
+  if (!BundleFile::Check(entry, bytes, error)) return std::nullopt;
+  return bytes;
+}
+
+}  // namespace engine
