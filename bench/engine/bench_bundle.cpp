@@ -1,8 +1,9 @@
 // Opening a bundle of 200 assets and reading every one of them (checksums, decoding into text
 // assets, engine objects), synchronously and asynchronously, against reading the same bytes with
 // plain file reads: from one file at the payloads' offsets, and as 200 loose files. The parts:
-// the open alone, and the CRC-32 of every payload with zlib's, with libdeflate's and with the
-// reader's own. Prints the ratios at the end.
+// the open alone, the parse of the header and entry table alone, the payload reads as the reader
+// makes them (in runs of neighbours, each checked), and the CRC-32 of every payload with zlib's,
+// with libdeflate's and with the reader's own. Prints the ratios at the end.
 #include <benchmark/benchmark.h>
 
 #include "support/ratio_reporter.h"
@@ -25,7 +26,9 @@
 #include "engine/bundle/asset_bundle.h"
 #include "engine/bundle/asset_bundle_writer.h"
 #include "engine/bundle/bundle_file.h"
+#include "engine/bundle/bundle_index.h"
 #include "engine/bundle/detail/checksum.h"
+#include "engine/bundle/detail/read_ahead.h"
 #include "engine/log/log.h"
 #include "engine/loop/main_thread.h"
 
@@ -40,6 +43,7 @@ struct Fixture {
   std::vector<std::string> loose;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;  // file offset, size
   std::vector<std::string> payloads;
+  std::vector<unsigned char> head;  // the header and the entry table
 
   Fixture() {
     std::string pattern = (std::filesystem::temp_directory_path() / "bench-bundle-XXXXXX").string();
@@ -67,6 +71,10 @@ struct Fixture {
     for (const auto& e : file->index().entries) payloadArea = std::max(payloadArea, e.offset + e.size);
     std::uint64_t dataStart = std::filesystem::file_size(bundle) - payloadArea;
     for (const auto& e : file->index().entries) ranges.push_back({dataStart + e.offset, e.size});
+    head.resize(dataStart);
+    std::FILE* f = std::fopen(bundle.c_str(), "rb");
+    if (std::fread(head.data(), 1, head.size(), f) != head.size()) std::exit(1);
+    std::fclose(f);
   }
   ~Fixture() { std::filesystem::remove_all(folder); }
 };
@@ -114,6 +122,30 @@ void BM_BundleOpenAlone(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BundleOpenAlone);
+
+void BM_IndexParseAlone(benchmark::State& state) {
+  const unsigned char* header = F().head.data();
+  const std::uint64_t available = std::filesystem::file_size(F().bundle);
+  for (auto _ : state) {
+    std::string error;
+    auto parsed = engine::ParseBundleHeader(header, available, error);
+    auto index = engine::ParseBundleIndex(*parsed, header, header + engine::bundle_format::kHeaderSize, error);
+    benchmark::DoNotOptimize(index->entries.data());
+  }
+}
+BENCHMARK(BM_IndexParseAlone);
+
+void BM_PayloadReadsAlone(benchmark::State& state) {
+  std::string error;
+  auto file = engine::BundleFile::Open(F().bundle, 0, error);
+  for (auto _ : state) {
+    engine::BundleReadAhead reads;
+    std::size_t bytes = 0;
+    for (const auto& entry : file->index().entries) bytes += reads.Read(*file, entry, error)->size();
+    benchmark::DoNotOptimize(bytes);
+  }
+}
+BENCHMARK(BM_PayloadReadsAlone);
 
 template <class Crc>
 void TimeChecksums(benchmark::State& state, Crc crc) {
@@ -190,6 +222,8 @@ int main(int argc, char** argv) {
                       "BM_PlainReadsOfOneFile", "goal: at most 2");
   std::printf("its parts, each / plain reads of one file:\n");
   reporter.PrintRatio("  the open alone", "BM_BundleOpenAlone", "BM_PlainReadsOfOneFile");
+  reporter.PrintRatio("  the header and entry table parsed alone", "BM_IndexParseAlone", "BM_PlainReadsOfOneFile");
+  reporter.PrintRatio("  the payload reads alone, each checked", "BM_PayloadReadsAlone", "BM_PlainReadsOfOneFile");
   reporter.PrintRatio("  CRC-32 of every payload, zlib", "BM_ChecksumsZlib", "BM_PlainReadsOfOneFile");
   reporter.PrintRatio("  CRC-32 of every payload, libdeflate", "BM_ChecksumsLibdeflate", "BM_PlainReadsOfOneFile");
   reporter.PrintRatio("  CRC-32 of every payload, the reader's (used)", "BM_ChecksumsReader", "BM_PlainReadsOfOneFile");
