@@ -1,6 +1,7 @@
 // Opening a bundle of 200 assets and reading every one of them (checksums, decoding into text
 // assets, engine objects), synchronously and asynchronously, against reading the same bytes with
-// plain file reads: from one file at the payloads' offsets, and as 200 loose files. The parts:
+// plain file reads: from one file at the payloads' offsets (a call per payload, and in runs of
+// neighbours as the reader reads them), and as 200 loose files. The parts:
 // the open alone, the parse of the header and entry table alone, the payload reads as the reader
 // makes them (in runs of neighbours, each checked), and the CRC-32 of every payload with zlib's,
 // with libdeflate's and with the reader's own. Prints the ratios at the end.
@@ -8,6 +9,7 @@
 
 #include "support/ratio_reporter.h"
 #include <fcntl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -188,6 +190,33 @@ void BM_PlainReadsOfOneFile(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainReadsOfOneFile);
 
+// The same ranges, 16 per system call with the padding between them read too: what the plain
+// reads cost when made the way the reader makes them, for comparison.
+void BM_PlainReadsOfOneFileInRuns(benchmark::State& state) {
+  constexpr std::size_t kRun = 16;
+  const auto& ranges = F().ranges;
+  for (auto _ : state) {
+    int fd = ::open(F().bundle.c_str(), O_RDONLY | O_CLOEXEC);
+    std::size_t bytes = 0;
+    unsigned char padding[engine::bundle_format::kAlignment];
+    for (std::size_t first = 0; first < ranges.size(); first += kRun) {
+      std::vector<std::vector<std::uint8_t>> payloads;
+      std::vector<iovec> parts;
+      payloads.reserve(kRun);
+      for (std::size_t i = first; i < std::min(ranges.size(), first + kRun); ++i) {
+        if (i > first) parts.push_back({padding, ranges[i].first - ranges[i - 1].first - ranges[i - 1].second});
+        parts.push_back({payloads.emplace_back(ranges[i].second).data(), ranges[i].second});
+      }
+      bytes += static_cast<std::size_t>(::preadv(fd, parts.data(), static_cast<int>(parts.size()),
+                                                 static_cast<off_t>(ranges[first].first)));
+      benchmark::DoNotOptimize(payloads.data());
+    }
+    ::close(fd);
+    benchmark::DoNotOptimize(bytes);
+  }
+}
+BENCHMARK(BM_PlainReadsOfOneFileInRuns);
+
 void BM_PlainReadsOfLooseFiles(benchmark::State& state) {
   for (auto _ : state) {
     std::size_t bytes = 0;
@@ -218,6 +247,8 @@ int main(int argc, char** argv) {
                       "BM_PlainReadsOfOneFile", "goal: at most 2");
   reporter.PrintRatio("bundle open + read all / 200 loose files", "BM_BundleOpenAndReadAll",
                       "BM_PlainReadsOfLooseFiles");
+  reporter.PrintRatio("bundle open + read all / plain reads of one file in runs", "BM_BundleOpenAndReadAll",
+                      "BM_PlainReadsOfOneFileInRuns");
   reporter.PrintRatio("async open + read all / plain reads of one file", "BM_BundleOpenAndReadAllAsync/real_time",
                       "BM_PlainReadsOfOneFile", "goal: at most 2");
   std::printf("its parts, each / plain reads of one file:\n");
