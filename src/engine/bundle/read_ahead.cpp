@@ -1,5 +1,7 @@
 #include "engine/bundle/detail/read_ahead.h"
 
+#include <algorithm>
+
 namespace engine {
 
 std::optional<std::vector<std::uint8_t>> BundleReadAhead::Read(const BundleFile& file, const BundleEntry& entry,
@@ -9,10 +11,12 @@ std::optional<std::vector<std::uint8_t>> BundleReadAhead::Read(const BundleFile&
   next_ = at + 1;
   if (!inOrder) {
     ahead_.clear();
+    runBytes_ = kFirstRunBytes;
     return file.ReadPayload(entry, error);
   }
   if (ahead_.empty()) {
-    std::vector<std::vector<std::uint8_t>> run = file.ReadRun(at, kRunAssets, kRunBytes);
+    std::vector<std::vector<std::uint8_t>> run = file.ReadRun(at, kRunAssets, runBytes_);
+    runBytes_ = std::min(2 * runBytes_, kRunBytes);
     // A failed or short run: the asset alone gives the reason.
     if (run.empty()) return file.ReadPayload(entry, error);
     ahead_.assign(std::make_move_iterator(run.begin()), std::make_move_iterator(run.end()));

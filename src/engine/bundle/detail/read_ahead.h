@@ -20,12 +20,16 @@ class BundleReadAhead {
   std::optional<std::vector<std::uint8_t>> Read(const BundleFile& file, const BundleEntry& entry, std::string& error);
 
  private:
-  // A run holds at most this many assets, and this many bytes unless its first asset is larger.
+  // A run holds at most this many assets, and its byte budget unless its first asset is larger.
+  // The budget starts small and doubles with each run of an unbroken order, so that a reader
+  // taking a pair of neighbours now and then reads little it does not use.
   static constexpr std::size_t kRunAssets = 64;
+  static constexpr std::uint64_t kFirstRunBytes = 16 * 1024;
   static constexpr std::uint64_t kRunBytes = 128 * 1024;
   static constexpr std::size_t kNone = ~std::size_t{0};
 
   std::size_t next_ = kNone;  // the entry after the one read last
+  std::uint64_t runBytes_ = kFirstRunBytes;
   std::deque<std::vector<std::uint8_t>> ahead_;  // the payloads of the entries from `next_` on
 };
 
