@@ -70,9 +70,9 @@ struct Fixture {
     auto file = engine::BundleFile::Open(bundle, 0, error);
     if (!file) std::exit(1);
     std::uint64_t payloadArea = 0;
-    for (const auto& e : file->index().entries) payloadArea = std::max(payloadArea, e.offset + e.size);
+    for (const auto& e : file->index().entries()) payloadArea = std::max(payloadArea, e.offset + e.size);
     std::uint64_t dataStart = std::filesystem::file_size(bundle) - payloadArea;
-    for (const auto& e : file->index().entries) ranges.push_back({dataStart + e.offset, e.size});
+    for (const auto& e : file->index().entries()) ranges.push_back({dataStart + e.offset, e.size});
     head.resize(dataStart);
     std::FILE* f = std::fopen(bundle.c_str(), "rb");
     if (std::fread(head.data(), 1, head.size(), f) != head.size()) std::exit(1);
@@ -132,7 +132,7 @@ void BM_IndexParseAlone(benchmark::State& state) {
     std::string error;
     auto parsed = engine::ParseBundleHeader(header, available, error);
     auto index = engine::ParseBundleIndex(*parsed, header, header + engine::bundle_format::kHeaderSize, error);
-    benchmark::DoNotOptimize(index->entries.data());
+    benchmark::DoNotOptimize(index->entries().data());
   }
 }
 BENCHMARK(BM_IndexParseAlone);
@@ -143,7 +143,7 @@ void BM_PayloadReadsAlone(benchmark::State& state) {
   for (auto _ : state) {
     engine::BundleReadAhead reads;
     std::size_t bytes = 0;
-    for (const auto& entry : file->index().entries) bytes += reads.Read(*file, entry, error)->size();
+    for (const auto& entry : file->index().entries()) bytes += reads.Read(*file, entry, error)->size();
     benchmark::DoNotOptimize(bytes);
   }
 }

@@ -38,7 +38,7 @@ class BundleReadOrder : public BundleTest {
   }
   // Where asset `i`'s payload lies in the file: the payload area ends it.
   std::size_t PayloadAt(std::size_t i) const {
-    return bytes.size() - ReadU64(bytes.data() + 16) + file->index().entries[i].offset;
+    return bytes.size() - ReadU64(bytes.data() + 16) + file->index().entries()[i].offset;
   }
 
   std::vector<std::string> names;

@@ -190,8 +190,8 @@ std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAssetAsync(const std::strin
 
 std::vector<std::string> AssetBundle::GetAllAssetNames() const {
   std::vector<std::string> names;
-  names.reserve(file_->index().entries.size());
-  for (const BundleEntry& e : file_->index().entries) names.push_back(e.name);
+  names.reserve(file_->index().entries().size());
+  for (const BundleEntry& e : file_->index().entries()) names.push_back(e.name);
   return names;
 }
 

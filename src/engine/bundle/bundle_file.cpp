@@ -86,7 +86,7 @@ std::optional<std::vector<std::uint8_t>> BundleFile::ReadPayload(const BundleEnt
 
 std::vector<std::vector<std::uint8_t>> BundleFile::ReadRun(std::size_t first, std::size_t count,
                                                            std::uint64_t budget) const {
-  const std::vector<BundleEntry>& entries = index_.entries;
+  const std::vector<BundleEntry>& entries = index_.entries();
   std::vector<std::vector<std::uint8_t>> run;
   std::vector<iovec> parts;
   run.reserve(count);
