@@ -28,6 +28,8 @@ class BundleIndex {
   bool Add(BundleEntry&& entry);
   const BundleEntry* Find(std::string_view name) const;
   const std::vector<BundleEntry>& entries() const { return entries_; }
+  // The place of `entry`, one of this index's, in stored order.
+  std::size_t Position(const BundleEntry& entry) const { return static_cast<std::size_t>(&entry - entries_.data()); }
 
  private:
   // Where the slot of `name` is, or the free slot it would take.

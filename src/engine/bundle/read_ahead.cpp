@@ -6,7 +6,7 @@ namespace engine {
 
 std::optional<std::vector<std::uint8_t>> BundleReadAhead::Read(const BundleFile& file, const BundleEntry& entry,
                                                                std::string& error) {
-  const std::size_t at = static_cast<std::size_t>(&entry - file.index().entries().data());
+  const std::size_t at = file.index().Position(entry);
   const bool inOrder = at == next_;
   next_ = at + 1;
   if (!inOrder) {
