@@ -24,7 +24,8 @@ TEST(BundleChecksum, IsZlibsCrcForEveryLengthStartAndSplit) {
     for (std::size_t size = 0; size <= 1100; ++size) {
       ASSERT_EQ(Checksum(p, size), Zlib(p, size)) << "start " << start << ", size " << size;
       std::size_t cut = size / 3;
-      ASSERT_EQ(Checksum(p + cut, size - cut, Checksum(p, cut)), Zlib(p, size)) << "start " << start << ", size " << size;
+      ASSERT_EQ(Checksum(p + cut, size - cut, Checksum(p, cut)), Zlib(p, size))
+          << "start " << start << ", size " << size << ", cut " << cut;
     }
     for (std::size_t size : {4096u, 8191u, 16384u, 19985u})
       EXPECT_EQ(Checksum(p, size), Zlib(p, size)) << "start " << start << ", size " << size;

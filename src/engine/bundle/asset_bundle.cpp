@@ -191,7 +191,9 @@ std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAssetAsync(const std::strin
     }
   };
   request->task_ = reads_->Add(
-      [work] { work->decoded = Decoded(work->file->ReadPayload(*work->entry, work->error), work->decoder, work->error); },
+      [work] {
+        work->decoded = Decoded(work->file->ReadPayload(*work->entry, work->error), work->decoder, work->error);
+      },
       [request] { request->Finish(); });
   return request;
 }

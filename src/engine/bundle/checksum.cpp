@@ -1,6 +1,6 @@
-// Payloads are checked on every read, so the check is most of a read's processor time. On x86
-// processors with 256-bit carry-less multiplication the data is folded 64 bytes a step, twice
-// the speed of libdeflate's 128-bit folding measured on the same machine; elsewhere (the
+// Payloads are checked on every read, and the check is a large part of a read's processor time.
+// On x86 processors with 256-bit carry-less multiplication the data is folded 64 bytes a step,
+// about twice the speed of libdeflate's 128-bit folding on the same processor; elsewhere (the
 // phones' ARM processors, older x86) libdeflate's own choice serves.
 #include "engine/bundle/detail/checksum.h"
 
@@ -15,11 +15,12 @@ namespace {
 
 #if defined(__x86_64__)
 
-// Bit-reflected polynomials: bit i of a 64-bit lane holds the coefficient of x^(63-i), as the
-// format's CRC reads the lowest bit of each byte first.
+// The generator P, without its x^32 term, highest power first.
 constexpr std::uint32_t kPolynomial = 0x04C11DB7;
 
-// x^n mod P, reflected into the top half of a 64-bit lane.
+// The fold works on bit-reflected lanes: bit i of a 64-bit lane holds the coefficient of
+// x^(63-i), as the format's CRC reads the lowest bit of each byte first. x^n mod P, reflected
+// into the top half of a lane.
 constexpr std::uint64_t PowerModP(unsigned n) {
   std::uint32_t r = 1;
   for (unsigned i = 0; i < n; ++i) r = (r << 1) ^ ((r & 0x80000000u) ? kPolynomial : 0);
@@ -77,9 +78,11 @@ constexpr std::size_t kStep = 64;
 
 // `size` is at least 2 * kStep.
 QUILL_FOLDING std::uint32_t Folded(const std::uint8_t* p, std::size_t size, std::uint32_t crc) {
-  const __m256i k512 = _mm256_set_epi64x(static_cast<long long>(LowLaneFactor(512)), static_cast<long long>(HighLaneFactor(512)),
-                                         static_cast<long long>(LowLaneFactor(512)), static_cast<long long>(HighLaneFactor(512)));
-  const __m128i k128 = _mm_set_epi64x(static_cast<long long>(LowLaneFactor(128)), static_cast<long long>(HighLaneFactor(128)));
+  constexpr auto kLow512 = static_cast<long long>(LowLaneFactor(512));
+  constexpr auto kHigh512 = static_cast<long long>(HighLaneFactor(512));
+  const __m256i k512 = _mm256_set_epi64x(kLow512, kHigh512, kLow512, kHigh512);
+  const __m128i k128 = _mm_set_epi64x(static_cast<long long>(LowLaneFactor(128)),
+                                      static_cast<long long>(HighLaneFactor(128)));
   // The register's start value enters as the first four bytes of data would.
   __m256i a = _mm256_xor_si256(Load(p), _mm256_zextsi128_si256(_mm_cvtsi32_si128(static_cast<int>(~crc))));
   __m256i b = Load(p + 32);
