@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/bundle/detail/read_ahead.h"
 #include "engine/bundle/detail/read_queue.h"
 #include "engine/log/log.h"
 #include "engine/loop/main_thread.h"
@@ -29,10 +30,8 @@ struct OpenWork {
   std::string error;
 };
 
-// The payload checked and decoded; empty, with the reason in `error`, when either fails.
-std::any ReadDecoded(const BundleFile& file, const BundleEntry& entry, const AssetDecoder& decoder,
-                     std::string& error) {
-  std::optional<std::vector<std::uint8_t>> bytes = file.ReadPayload(entry, error);
+// The checked payload decoded; empty, with the reason in `error`, when the read or the decoding failed.
+std::any Decoded(std::optional<std::vector<std::uint8_t>> bytes, const AssetDecoder& decoder, std::string& error) {
   return bytes ? decoder.decode(std::move(*bytes), error) : std::any();
 }
 
@@ -52,7 +51,7 @@ class AssetBundle::Maker : public AssetMaker {
   const std::string& name() const override { return entry_.name; }
   AssetStore& store() override { return bundle_.assets_; }
   Asset* As(std::type_index product, std::any& decoded) override {
-    if (Asset* made = bundle_.Made(entry_, product)) return made;
+    if (Asset* made = bundle_.MadeOf(entry_, product)) return made;
     std::optional<AssetDecoder> decoder = AssetTypes::Find(entry_.type, product);
     return decoder ? bundle_.Make(entry_, *decoder, decoded) : nullptr;
   }
@@ -69,7 +68,9 @@ void AssetBundle::PostFinish(std::shared_ptr<BundleOperation> request) {
 AssetBundle::AssetBundle(std::shared_ptr<const BundleFile> file)
     : Object(std::filesystem::path(file->path()).stem().string()),
       file_(std::move(file)),
-      reads_(std::make_shared<BundleReadQueue>()) {}
+      readAhead_(std::make_unique<BundleReadAhead>()),
+      reads_(std::make_shared<BundleReadQueue>()),
+      made_(file_->index().entries().size()) {}
 
 AssetBundle::~AssetBundle() = default;
 
@@ -124,9 +125,10 @@ std::optional<AssetDecoder> AssetBundle::DecoderFor(const BundleEntry& entry, st
   return decoder;
 }
 
-Asset* AssetBundle::Made(const BundleEntry& entry, std::type_index product) const {
-  auto it = made_.find(Key{&entry, product});
-  return it == made_.end() ? nullptr : it->second.get();
+Asset* AssetBundle::MadeOf(const BundleEntry& entry, std::type_index product) const {
+  for (const Made& made : made_[file_->index().Position(entry)])
+    if (made.product == product) return made.asset.get();
+  return nullptr;
 }
 
 Asset* AssetBundle::Make(const BundleEntry& entry, const AssetDecoder& decoder, std::any& decoded) {
@@ -137,7 +139,13 @@ Asset* AssetBundle::Make(const BundleEntry& entry, const AssetDecoder& decoder, 
     LogReadError(entry.name, error.empty() ? "its payload made no asset" : error);
     return nullptr;
   }
-  made_[Key{&entry, decoder.product}] = Ref<Asset>(asset);
+  std::vector<Made>& made = made_[file_->index().Position(entry)];
+  auto same = std::find_if(made.begin(), made.end(), [&](const Made& m) { return m.product == decoder.product; });
+  if (same == made.end()) {
+    made.push_back({decoder.product, Ref<Asset>(asset)});
+  } else {
+    same->asset = asset;
+  }
   return asset;
 }
 
@@ -146,9 +154,9 @@ Asset* AssetBundle::LoadAsset(const std::string& name, std::type_index type) {
   if (!entry) return nullptr;
   std::optional<AssetDecoder> decoder = DecoderFor(*entry, type);
   if (!decoder) return nullptr;
-  if (Asset* made = Made(*entry, decoder->product)) return made;
+  if (Asset* made = MadeOf(*entry, decoder->product)) return made;
   std::string error;
-  std::any decoded = ReadDecoded(*file_, *entry, *decoder, error);
+  std::any decoded = Decoded(readAhead_->Read(*file_, *entry, error), *decoder, error);
   if (!decoded.has_value()) {
     LogReadError(name, error);
     return nullptr;
@@ -165,7 +173,7 @@ std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAssetAsync(const std::strin
     return request;
   }
   AssetBundleRequest* r = request.get();
-  if (Asset* made = Made(*entry, decoder->product)) {
+  if (Asset* made = MadeOf(*entry, decoder->product)) {
     request->finish_ = [r, asset = Ref<Asset>(made)] { r->asset_ = asset; };
     PostFinish(request);
     return request;
@@ -174,7 +182,7 @@ std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAssetAsync(const std::strin
   request->finish_ = [r, work, bundle = Ref<AssetBundle>(this)] {
     AssetBundle* self = bundle.get();
     if (!self) return;  // closed meanwhile
-    if (Asset* made = self->Made(*work->entry, work->decoder.product)) {
+    if (Asset* made = self->MadeOf(*work->entry, work->decoder.product)) {
       r->asset_ = made;
     } else if (!work->decoded.has_value()) {
       self->LogReadError(work->entry->name, work->error);
@@ -183,15 +191,17 @@ std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAssetAsync(const std::strin
     }
   };
   request->task_ = reads_->Add(
-      [work] { work->decoded = ReadDecoded(*work->file, *work->entry, work->decoder, work->error); },
+      [work] {
+        work->decoded = Decoded(work->file->ReadPayload(*work->entry, work->error), work->decoder, work->error);
+      },
       [request] { request->Finish(); });
   return request;
 }
 
 std::vector<std::string> AssetBundle::GetAllAssetNames() const {
   std::vector<std::string> names;
-  names.reserve(file_->index().entries.size());
-  for (const BundleEntry& e : file_->index().entries) names.push_back(e.name);
+  names.reserve(file_->index().entries().size());
+  for (const BundleEntry& e : file_->index().entries()) names.push_back(e.name);
   return names;
 }
 
@@ -205,10 +215,11 @@ void AssetBundle::OnDestroyImmediate() {
   if (unloadAll_) {
     assets_.Clear();
   } else {
-    for (auto& [key, ref] : made_)
-      if (Asset* asset = ref.get()) RuntimeAssets().Adopt(assets_.Release(asset));
+    for (const std::vector<Made>& made : made_)
+      for (const Made& m : made)
+        if (Asset* asset = m.asset.get()) RuntimeAssets().Adopt(assets_.Release(asset));
   }
-  made_.clear();
+  for (std::vector<Made>& made : made_) made.clear();
   auto& open = OpenBundles();
   auto it = std::find_if(open.begin(), open.end(), [&](const auto& b) { return b.get() == this; });
   if (it == open.end()) return;

@@ -8,7 +8,6 @@
 // logged and answered with an empty result.
 #include <any>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -23,6 +22,7 @@
 
 namespace engine {
 
+class BundleReadAhead;
 class BundleReadQueue;
 
 class AssetBundle : public Object {
@@ -63,8 +63,11 @@ class AssetBundle : public Object {
 
  private:
   class Maker;
-  // An entry of this bundle's index, which lives as long as the bundle, read as a class.
-  using Key = std::pair<const BundleEntry*, std::type_index>;
+  // An asset made of an entry, and the class it was read as.
+  struct Made {
+    std::type_index product;
+    Ref<Asset> asset;
+  };
 
   explicit AssetBundle(std::shared_ptr<const BundleFile> file);
   static AssetBundle* Open(std::shared_ptr<const BundleFile> file);
@@ -73,15 +76,17 @@ class AssetBundle : public Object {
   static void LogOpenError(const std::string& path, std::uint64_t offset, const std::string& reason);
   // The decoder for reading `entry` as `type`; logs when the stored type is unknown.
   std::optional<AssetDecoder> DecoderFor(const BundleEntry& entry, std::type_index type) const;
-  Asset* Made(const BundleEntry& entry, std::type_index product) const;
+  Asset* MadeOf(const BundleEntry& entry, std::type_index product) const;
   Asset* Make(const BundleEntry& entry, const AssetDecoder& decoder, std::any& decoded);
   void LogReadError(const std::string& asset, const std::string& reason) const;
 
   std::shared_ptr<const BundleFile> file_;
+  std::unique_ptr<BundleReadAhead> readAhead_;
   // Shared with the worker taking the reads, which may outlive the bundle.
   std::shared_ptr<BundleReadQueue> reads_;
   AssetStore assets_;
-  std::map<Key, Ref<Asset>> made_;
+  // By the entry's place in the index: an entry is mostly read as one class, sometimes a few.
+  std::vector<std::vector<Made>> made_;
   bool unloadAll_ = false;
 };
 

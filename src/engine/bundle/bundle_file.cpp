@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -70,14 +71,42 @@ std::shared_ptr<const BundleFile> BundleFile::Open(const std::string& path, std:
   return file;
 }
 
+bool BundleFile::Check(const BundleEntry& entry, const std::vector<std::uint8_t>& bytes, std::string& error) {
+  if (Checksum(bytes.data(), bytes.size()) == entry.crc) return true;
+  error = fmt::format("asset '{}' is corrupted (checksum mismatch)", entry.name);
+  return false;
+}
+
 std::optional<std::vector<std::uint8_t>> BundleFile::ReadPayload(const BundleEntry& entry, std::string& error) const {
   std::vector<std::uint8_t> bytes(entry.size);
   if (!ReadAt(dataStart_ + entry.offset, bytes.data(), bytes.size(), error)) return std::nullopt;
-  if (Checksum(bytes.data(), bytes.size()) != entry.crc) {
-    error = fmt::format("asset '{}' is corrupted (checksum mismatch)", entry.name);
-    return std::nullopt;
-  }
+  if (!Check(entry, bytes, error)) return std::nullopt;
   return bytes;
+}
+
+std::vector<std::vector<std::uint8_t>> BundleFile::ReadRun(std::size_t first, std::size_t count,
+                                                           std::uint64_t budget) const {
+  const std::vector<BundleEntry>& entries = index_.entries();
+  std::vector<std::vector<std::uint8_t>> run;
+  std::vector<iovec> parts;
+  run.reserve(count);
+  parts.reserve(2 * count);
+  // The writer's padding between neighbours, read and dropped.
+  unsigned char padding[kAlignment];
+  const std::uint64_t start = entries[first].offset;
+  std::uint64_t end = start;
+  for (std::size_t i = first; i < entries.size() && run.size() < count; ++i) {
+    const BundleEntry& e = entries[i];
+    if (e.offset < end || e.offset - end >= kAlignment) break;
+    if (i > first && e.offset + e.size - start > budget) break;
+    if (e.offset > end) parts.push_back({padding, static_cast<std::size_t>(e.offset - end)});
+    std::vector<std::uint8_t>& bytes = run.emplace_back(e.size);
+    parts.push_back({bytes.data(), bytes.size()});
+    end = e.offset + e.size;
+  }
+  ssize_t n = ::preadv(fd_, parts.data(), static_cast<int>(parts.size()), static_cast<off_t>(dataStart_ + start));
+  if (n < 0 || static_cast<std::uint64_t>(n) != end - start) run.clear();
+  return run;
 }
 
 }  // namespace engine

@@ -26,6 +26,12 @@ class BundleFile {
 
   // The payload's bytes, checked against the stored checksum.
   std::optional<std::vector<std::uint8_t>> ReadPayload(const BundleEntry& entry, std::string& error) const;
+  // The payloads of entry `first` and of the entries stored after it that lie next to it in the
+  // file, in one system call: up to `count` entries and `budget` bytes, the first one always.
+  // Each is still to be checked. Empty when the read fails or comes short.
+  std::vector<std::vector<std::uint8_t>> ReadRun(std::size_t first, std::size_t count, std::uint64_t budget) const;
+  // False, with the reason, when `bytes` are not what `entry` stored.
+  static bool Check(const BundleEntry& entry, const std::vector<std::uint8_t>& bytes, std::string& error);
 
   const std::string& path() const { return path_; }
   const BundleIndex& index() const { return index_; }

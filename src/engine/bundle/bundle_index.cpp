@@ -1,5 +1,8 @@
 #include "engine/bundle/bundle_index.h"
 
+#include <bit>
+#include <functional>
+
 #include <fmt/format.h>
 
 #include "engine/bundle/detail/checksum.h"
@@ -8,9 +11,26 @@ namespace engine {
 
 using namespace bundle_format;
 
+BundleIndex::BundleIndex(std::size_t count) : slots_(std::bit_ceil(2 * count + 1)) { entries_.reserve(count); }
+
+std::size_t BundleIndex::Slot(std::string_view name) const {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t at = std::hash<std::string_view>{}(name) & mask;
+  while (slots_[at] != 0 && entries_[slots_[at] - 1].name != name) at = (at + 1) & mask;
+  return at;
+}
+
+bool BundleIndex::Add(BundleEntry&& entry) {
+  std::size_t at = Slot(entry.name);
+  if (slots_[at] != 0) return false;
+  entries_.push_back(std::move(entry));
+  slots_[at] = static_cast<std::uint32_t>(entries_.size());
+  return true;
+}
+
 const BundleEntry* BundleIndex::Find(std::string_view name) const {
-  auto it = byName.find(name);
-  return it == byName.end() ? nullptr : &entries[it->second];
+  std::uint32_t held = slots_[Slot(name)];
+  return held == 0 ? nullptr : &entries_[held - 1];
 }
 
 std::optional<Header> ParseBundleHeader(const unsigned char* header, std::uint64_t available, std::string& error) {
@@ -60,10 +80,7 @@ std::optional<BundleIndex> ParseBundleIndex(const Header& h, const unsigned char
     error = "header or entry table is corrupted (checksum mismatch)";
     return std::nullopt;
   }
-  BundleIndex index;
-  // Reserved, so that the entries never move while `byName` views their names.
-  index.entries.reserve(h.assetCount);
-  index.byName.reserve(h.assetCount);
+  BundleIndex index(h.assetCount);
   std::size_t at = 0;
   for (std::uint32_t i = 0; i < h.assetCount; ++i) {
     if (h.indexSize - at < kEntryFixedSize) {
@@ -97,9 +114,8 @@ std::optional<BundleIndex> ParseBundleIndex(const Header& h, const unsigned char
       error = fmt::format("asset '{}' lies outside the payload area", entry.name);
       return std::nullopt;
     }
-    const BundleEntry& kept = index.entries.emplace_back(std::move(entry));
-    if (!index.byName.emplace(kept.name, i).second) {
-      error = fmt::format("asset name '{}' appears twice", kept.name);
+    if (!index.Add(std::move(entry))) {
+      error = fmt::format("asset name '{}' appears twice", entry.name);
       return std::nullopt;
     }
     at += length;

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/bundle/bundle_format.h"
@@ -20,16 +19,26 @@ struct BundleEntry {
   std::uint32_t crc = 0;
 };
 
-// The names in `byName` are views of the entries' own: the index moves but is never copied.
-struct BundleIndex {
-  BundleIndex() = default;
-  BundleIndex(BundleIndex&&) = default;
-  BundleIndex& operator=(BundleIndex&&) = default;
+class BundleIndex {
+ public:
+  // Room for `count` entries, made before the first is added.
+  explicit BundleIndex(std::size_t count = 0);
 
-  std::vector<BundleEntry> entries;  // in stored order
-  std::unordered_map<std::string_view, std::size_t> byName;
-
+  // False, leaving `entry` as it was, when its name is already in the index.
+  bool Add(BundleEntry&& entry);
   const BundleEntry* Find(std::string_view name) const;
+  const std::vector<BundleEntry>& entries() const { return entries_; }
+  // The place of `entry`, one of this index's, in stored order.
+  std::size_t Position(const BundleEntry& entry) const { return static_cast<std::size_t>(&entry - entries_.data()); }
+
+ private:
+  // Where the slot of `name` is, or the free slot it would take.
+  std::size_t Slot(std::string_view name) const;
+
+  std::vector<BundleEntry> entries_;  // in stored order
+  // The entries by name, open-addressed and at most half full: a bundle's table is made in one
+  // allocation rather than one per name. Each slot holds an entry's position plus one; 0 is free.
+  std::vector<std::uint32_t> slots_;
 };
 
 // `available` is the number of bytes from the bundle's start to the end of the file.

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fmt/format.h>
+
+#include "bundle_fixture.h"
+#include "engine/asset/text_asset.h"
+#include "engine/bundle/bundle_file.h"
+
+namespace engine::bundle_test {
+namespace {
+
+using namespace bundle_format;
+using Bytes = std::vector<std::uint8_t>;
+
+// Sizes that end runs of neighbours every way: by count (many small assets), by bytes (an asset
+// larger than a run), and empty and unaligned payloads between them.
+class BundleReadOrder : public BundleTest {
+ protected:
+  static constexpr std::size_t kAssets = 150;
+
+  void SetUp() override {
+    BundleTest::SetUp();
+    AssetBundleWriter w;
+    for (std::size_t i = 0; i < kAssets; ++i) {
+      std::size_t size = i == 5 ? 0 : i == 70 ? 200 * 1024 : (i * 37) % 3000 + 1;
+      std::string body = fmt::format("asset {}:", i);
+      body.resize(size, static_cast<char>('a' + i % 26));
+      names.push_back(fmt::format("table_{:03d}", i));
+      texts.push_back(body);
+      w.Add(names.back(), "TextAsset", body);
+    }
+    bytes = w.ToBytes();
+    path = WriteBytes("tables.ab", bytes);
+    std::string error;
+    file = BundleFile::Open(path, 0, error);
+    ASSERT_NE(file, nullptr) << error;
+  }
+  // Where asset `i`'s payload lies in the file: the payload area ends it.
+  std::size_t PayloadAt(std::size_t i) const {
+    return bytes.size() - ReadU64(bytes.data() + 16) + file->index().entries()[i].offset;
+  }
+
+  std::vector<std::string> names;
+  std::vector<std::string> texts;
+  Bytes bytes;
+  std::string path;
+  std::shared_ptr<const BundleFile> file;
+};
+
+TEST_F(BundleReadOrder, EveryAssetHasItsOwnBytesWhateverTheOrderOfReading) {
+  std::vector<std::size_t> stored, reversed, skipping, backAndForth;
+  for (std::size_t i = 0; i < kAssets; ++i) {
+    stored.push_back(i);
+    reversed.push_back(kAssets - 1 - i);
+    if (i % 3 != 2) skipping.push_back(i);
+  }
+  for (std::size_t i = 0; i + 10 <= kAssets; i += 10)
+    for (std::size_t j : {i + 5, i + 6, i + 7, i, i + 1, i + 2, i + 3, i + 4, i + 8, i + 9}) backAndForth.push_back(j);
+  const std::pair<const char*, std::vector<std::size_t>> orders[] = {
+      {"stored", stored}, {"reversed", reversed}, {"every third skipped", skipping}, {"back and forth", backAndForth}};
+  for (const auto& [what, order] : orders) {
+    SCOPED_TRACE(what);
+    AssetBundle* bundle = AssetBundle::LoadFromFile(path);
+    ASSERT_NE(bundle, nullptr);
+    for (std::size_t i : order) {
+      auto* text = bundle->LoadAsset<TextAsset>(names[i]);
+      ASSERT_NE(text, nullptr) << names[i];
+      ASSERT_EQ(text->text(), texts[i]) << names[i];
+    }
+    bundle->Unload(true);
+  }
+  EXPECT_EQ(log.Count(LogLevel::Error, ""), 0u);
+}
+
+TEST_F(BundleReadOrder, ACorruptedAssetAmongNeighboursFailsAloneEveryTimeItIsRead) {
+  for (std::size_t bad : {std::size_t{1}, std::size_t{40}, std::size_t{71}, kAssets - 1}) {
+    SCOPED_TRACE(names[bad]);
+    Bytes spoiled = bytes;
+    spoiled[PayloadAt(bad)] ^= 0x20;
+    std::filesystem::remove(path);
+    WriteBytes("tables.ab", spoiled);
+    log.Clear();
+    AssetBundle* bundle = AssetBundle::LoadFromFile(path);
+    ASSERT_NE(bundle, nullptr);
+    for (std::size_t i = 0; i < kAssets; ++i) {
+      auto* text = bundle->LoadAsset<TextAsset>(names[i]);
+      if (i == bad) {
+        EXPECT_EQ(text, nullptr);
+      } else {
+        ASSERT_NE(text, nullptr) << names[i];
+        EXPECT_EQ(text->text(), texts[i]) << names[i];
+      }
+    }
+    EXPECT_EQ(bundle->LoadAsset<TextAsset>(names[bad]), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error, fmt::format("cannot read '{}'", names[bad])), 2u);
+    EXPECT_EQ(log.Count(LogLevel::Error, "checksum mismatch"), 2u);
+    EXPECT_EQ(log.Count(LogLevel::Error, ""), 2u);
+    bundle->Unload(true);
+  }
+}
+
+TEST_F(BundleReadOrder, AFileShortenedWhileReadInOrderGivesTheAssetsBeforeTheCutAndErrorsAfter) {
+  constexpr std::size_t kCut = 30;
+  AssetBundle* bundle = AssetBundle::LoadFromFile(path);
+  ASSERT_NE(bundle, nullptr);
+  ASSERT_NE(bundle->LoadAsset<TextAsset>(names[0]), nullptr);
+  std::filesystem::resize_file(path, PayloadAt(kCut) + 3);
+  for (std::size_t i = 1; i < kAssets; ++i) {
+    auto* text = bundle->LoadAsset<TextAsset>(names[i]);
+    if (i < kCut) {
+      ASSERT_NE(text, nullptr) << names[i];
+      EXPECT_EQ(text->text(), texts[i]) << names[i];
+    } else {
+      EXPECT_EQ(text, nullptr) << names[i];
+    }
+  }
+  EXPECT_EQ(log.Count(LogLevel::Error, "the file ended early"), kAssets - kCut);
+  bundle->Unload(true);
+}
+
+}  // namespace
+}  // namespace engine::bundle_test
