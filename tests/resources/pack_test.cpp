@@ -134,6 +134,8 @@ TEST_F(PackedPackage, UnusableSourcesAreRefusedAndTheOldPackageStays) {
   };
   const Case cases[] = {
       {"src/assets/Prefabs/bad.prefab", "{\"format\": \"other\"}", "not an object document"},
+      {"src/assets/Prefabs/bad.prefab", "{\"format\": \"quill-objects\", \"objects\": [{\"name\": \"x\",}]}",
+       "Prefabs/bad.prefab': not valid JSON"},
       {"src/pack.json", "{\"bundles\": [{\"path\": \"UI\", \"bundle\": \"Up/Per\"}]}", "is not a bundle name"},
       {"src/pack.json", "{\"dependencies\": {\"assets_abresources_ui_login\": [\"nothing\"]}}", "which has no assets"},
       {"src/pack.json", "[1]", "pack.json is not a JSON object"},

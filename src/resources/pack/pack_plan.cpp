@@ -101,15 +101,20 @@ std::optional<Stored> CountedBytes(const std::string& tag, std::vector<std::uint
   return Record(tag, {std::move(datas), std::move(num)}, error);
 }
 
-bool IsObjectDocument(const std::vector<std::uint8_t>& bytes) {
+// Why the bytes are not an object document, or "" when they are one.
+std::string ObjectDocumentFault(const std::vector<std::uint8_t>& bytes) {
   nlohmann::json doc = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-  return doc.is_object() && doc.value("format", "") == engine::ObjectDocument::kFormat;
+  if (doc.is_discarded()) return "not valid JSON";
+  if (doc.is_object() && doc.value("format", "") == engine::ObjectDocument::kFormat) return {};
+  return "not an object document (\"format\": \"quill-objects\")";
 }
+
+bool IsObjectDocument(const std::vector<std::uint8_t>& bytes) { return ObjectDocumentFault(bytes).empty(); }
 
 // Templates and scenes: object documents, refused when they are anything else.
 std::optional<Stored> Document(const std::string& tag, std::vector<std::uint8_t> bytes, std::string& error) {
-  if (!IsObjectDocument(bytes)) {
-    error = "not an object document (\"format\": \"quill-objects\")";
+  if (std::string fault = ObjectDocumentFault(bytes); !fault.empty()) {
+    error = std::move(fault);
     return std::nullopt;
   }
   return Stored{tag, std::move(bytes)};
