@@ -22,6 +22,7 @@
 #include "engine/loop/worker_pool.h"
 #include "resources/loader/resource_manager.h"
 #include "resources/registry/src.h"
+#include "support/thread_clock.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ struct Results {
   // median over the batches (a frame the machine's other work preempted is one batch's outlier)
   // and the longest of all.
   struct Async {
-    double total = 0, callsFrame = 0, longestFrame = 0, worstFrame = 0;
+    double total = 0, mainThread = 0, callsFrame = 0, longestFrame = 0, worstFrame = 0;
   } budgeted, allAtOnce;
 } results;
 
@@ -146,48 +147,70 @@ BENCHMARK(BM_OpenThousandSync)->Unit(benchmark::kMillisecond);
 // The calls that ask for the 1,000 bundles count as a frame too. Between frames the workers
 // finish what they were given, as they do in the 16 ms between a game's frames, so results pile
 // up for the next frame to land.
-template <class Land>
-void TimeAsyncOpens(benchmark::State& state, Land land, Results::Async& into) {
+struct Landing {
+  void (*land)();
+  Results::Async& into;
+  Clock::duration total{};
+  double mainThread = 0;  // seconds of the main thread's own time, waits for the workers left out
+  std::vector<double> calls, longest;
+};
+
+void OpenBatch(Landing& form) {
+  int done = 0;
+  const double mainStart = ThreadSeconds();
+  auto start = Clock::now();
+  for (int b = 0; b < kOpens; ++b) SRC::LoadAsync(BundleName(b), [&](engine::AssetBundle* ab) { done += ab != nullptr; });
+  form.calls.push_back(Milliseconds(Clock::now() - start));
+  Clock::duration frames{};
+  for (int frame = 0; done < kOpens && frame < 1000000; ++frame) {
+    engine::WorkerPool::Shared().WaitIdle();
+    auto frameStart = Clock::now();
+    form.land();
+    SRC::Update();
+    frames = std::max(frames, Clock::now() - frameStart);
+  }
+  form.longest.push_back(Milliseconds(frames));
+  form.total += Clock::now() - start;
+  form.mainThread += ThreadSeconds() - mainStart;
+  if (done != kOpens) std::exit(1);
+  for (int b = 0; b < kOpens; ++b) SRC::Unload(BundleName(b));
+  SRC::Update();
+}
+
+void Summarise(const benchmark::State& state, Landing& form) {
+  Results::Async& into = form.into;
+  into.total = PerIteration(state, form.total);
+  into.mainThread = form.mainThread * 1e9 / static_cast<double>(state.iterations());
+  into.callsFrame = Median(form.calls);
+  into.longestFrame = Median(form.longest);
+  into.worstFrame = std::max(*std::max_element(form.calls.begin(), form.calls.end()),
+                             *std::max_element(form.longest.begin(), form.longest.end()));
+}
+
+// Each iteration opens one batch landing under the budget and one landing all at once, the
+// first of the pair taking turns: the machine's other load changes from one second to the next
+// and would otherwise weigh on whichever form ran then.
+void BM_OpenThousandAsyncBothLandings(benchmark::State& state) {
   F();
   Reset();
-  Clock::duration total{};
-  std::vector<double> calls, longest;
+  Landing budgeted{[] { engine::MainThread::Land(); }, results.budgeted};
+  Landing allAtOnce{[] { engine::MainThread::Drain(); }, results.allAtOnce};
+  // The first batches start the workers and meet cold files and memory: left off the record.
+  Results::Async unrecorded;
+  Landing warmUp{[] { engine::MainThread::Drain(); }, unrecorded};
+  for (int batch = 0; batch < 2; ++batch) OpenBatch(warmUp);
+  bool budgetedFirst = true;
   for (auto _ : state) {
-    int done = 0;
-    auto start = Clock::now();
-    for (int b = 0; b < kOpens; ++b) SRC::LoadAsync(BundleName(b), [&](engine::AssetBundle* ab) { done += ab != nullptr; });
-    calls.push_back(Milliseconds(Clock::now() - start));
-    Clock::duration frames{};
-    for (int frame = 0; done < kOpens && frame < 1000000; ++frame) {
-      engine::WorkerPool::Shared().WaitIdle();
-      auto frameStart = Clock::now();
-      land();
-      SRC::Update();
-      frames = std::max(frames, Clock::now() - frameStart);
-    }
-    longest.push_back(Milliseconds(frames));
-    total += Clock::now() - start;
-    if (done != kOpens) std::exit(1);
-    for (int b = 0; b < kOpens; ++b) SRC::Unload(BundleName(b));
-    SRC::Update();
+    OpenBatch(budgetedFirst ? budgeted : allAtOnce);
+    OpenBatch(budgetedFirst ? allAtOnce : budgeted);
+    budgetedFirst = !budgetedFirst;
   }
-  into.total = PerIteration(state, total);
-  into.callsFrame = Median(calls);
-  into.longestFrame = Median(longest);
-  into.worstFrame = std::max(*std::max_element(calls.begin(), calls.end()), *std::max_element(longest.begin(), longest.end()));
-  state.counters["calls_frame_ms"] = into.callsFrame;
-  state.counters["longest_frame_ms"] = into.longestFrame;
+  Summarise(state, budgeted);
+  Summarise(state, allAtOnce);
+  state.counters["calls_frame_ms"] = results.budgeted.callsFrame;
+  state.counters["longest_frame_ms"] = results.budgeted.longestFrame;
 }
-
-void BM_OpenThousandAsync(benchmark::State& state) {
-  TimeAsyncOpens(state, [] { engine::MainThread::Land(); }, results.budgeted);
-}
-BENCHMARK(BM_OpenThousandAsync)->Unit(benchmark::kMillisecond);
-
-void BM_OpenThousandAsyncAllAtOnce(benchmark::State& state) {
-  TimeAsyncOpens(state, [] { engine::MainThread::Drain(); }, results.allAtOnce);
-}
-BENCHMARK(BM_OpenThousandAsyncAllAtOnce)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenThousandAsyncBothLandings)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -210,8 +233,10 @@ int main(int argc, char** argv) {
   if (results.syncOpen > 0 && results.budgeted.total > 0)
     std::printf("1,000 opens, asynchronous / synchronous: %.2f\n", results.budgeted.total / results.syncOpen);
   if (results.budgeted.total > 0 && results.allAtOnce.total > 0)
-    std::printf("landing under the budget / all at once: total %.2f (goal: at most 1.1), longest frame %.2f\n",
+    std::printf("landing under the budget / all at once: total %.2f (goal: at most 1.1), the main thread's own "
+                "time %.2f, longest frame %.2f\n",
                 results.budgeted.total / results.allAtOnce.total,
+                results.budgeted.mainThread / results.allAtOnce.mainThread,
                 results.budgeted.longestFrame / results.allAtOnce.longestFrame);
   return 0;
 }
