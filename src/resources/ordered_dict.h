@@ -3,6 +3,11 @@
 // asset loader visit their lists. Lookups, inserts and removals are constant time, so lists that
 // hold thousands of entries cost nothing in a step that does not walk them. Each key is stored
 // once, in its item; the index looks at it there (a list never moves its items).
+//
+// A `DictKey` carries its name's hash, so that asking several dictionaries about one name (the
+// registry's lists) hashes it once.
+#include <cstddef>
+#include <functional>
 #include <iterator>
 #include <list>
 #include <string>
@@ -11,6 +16,26 @@
 #include <utility>
 
 namespace Quill {
+
+class DictKey {
+ public:
+  explicit DictKey(std::string_view name) : name_(name), hash_(std::hash<std::string_view>{}(name)) {}
+  std::string_view name() const { return name_; }
+
+ private:
+  template <class V>
+  friend class OrderedDict;
+  DictKey(std::string_view name, std::size_t hash) : name_(name), hash_(hash) {}
+  struct Hash {
+    std::size_t operator()(const DictKey& key) const { return key.hash_; }
+  };
+  struct Equal {
+    bool operator()(const DictKey& a, const DictKey& b) const { return a.hash_ == b.hash_ && a.name_ == b.name_; }
+  };
+
+  std::string_view name_;
+  std::size_t hash_;
+};
 
 template <class V>
 class OrderedDict {
@@ -26,21 +51,23 @@ class OrderedDict {
   OrderedDict(OrderedDict&&) noexcept = default;
   OrderedDict& operator=(OrderedDict&&) noexcept = default;
 
-  V* Find(std::string_view key) {
+  V* Find(const DictKey& key) {
     auto it = index_.find(key);
     return it == index_.end() ? nullptr : &it->second->second;
   }
-  bool Contains(std::string_view key) const { return index_.count(key) > 0; }
+  V* Find(std::string_view key) { return Find(DictKey(key)); }
+  bool Contains(const DictKey& key) const { return index_.count(key) > 0; }
+  bool Contains(std::string_view key) const { return Contains(DictKey(key)); }
   // False, leaving the entry as it was, when the key is present already.
-  bool Insert(const std::string& key, V value) {
-    auto at = index_.find(key);
-    if (at != index_.end()) return false;
-    items_.emplace_back(key, std::move(value));
+  bool Insert(const DictKey& key, V value) {
+    if (index_.count(key) > 0) return false;
+    items_.emplace_back(std::string(key.name()), std::move(value));
     auto item = std::prev(items_.end());
-    index_.emplace_hint(at, item->first, item);
+    index_.emplace(DictKey(item->first, key.hash_), item);
     return true;
   }
-  bool Erase(std::string_view key) {
+  bool Insert(const std::string& key, V value) { return Insert(DictKey(key), std::move(value)); }
+  bool Erase(const DictKey& key) {
     auto it = index_.find(key);
     if (it == index_.end()) return false;
     const iterator item = it->second;
@@ -48,6 +75,7 @@ class OrderedDict {
     items_.erase(item);
     return true;
   }
+  bool Erase(std::string_view key) { return Erase(DictKey(key)); }
   void Clear() {
     items_.clear();
     index_.clear();
@@ -61,7 +89,7 @@ class OrderedDict {
 
  private:
   std::list<Item> items_;
-  std::unordered_map<std::string_view, iterator> index_;
+  std::unordered_map<DictKey, iterator, DictKey::Hash, DictKey::Equal> index_;
 };
 
 }  // namespace Quill
