@@ -1,8 +1,9 @@
 // The per-frame step of the loader and the registry with 10,000 loaded assets in 2,000 bundles
 // and nothing waiting, and with 1,000 assets counting down, against the step with nothing
 // loaded; opening 1,000 bundles asynchronously (with the longest frame) against synchronously,
-// with the workers' results landing under the frame's budget as the player loop lands them and,
-// as the baseline, all at once. Prints the ratios at the end.
+// and loading 1,000 assets asynchronously, with the workers' results landing under the frame's
+// budget as the player loop lands them and, as the baseline, all at once. Prints the ratios at
+// the end.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -72,7 +73,7 @@ struct Results {
   // and the longest of all.
   struct Async {
     double total = 0, mainThread = 0, callsFrame = 0, longestFrame = 0, worstFrame = 0;
-  } budgeted, allAtOnce;
+  } budgeted, allAtOnce, assetsBudgeted, assetsAllAtOnce;
 } results;
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -155,26 +156,56 @@ struct Landing {
   std::vector<double> calls, longest;
 };
 
-void OpenBatch(Landing& form) {
+// One batch: `ask` makes the 1,000 requests, each answer counting into `done`; frames of the
+// landing and `step` follow until every one is answered; `release` gives them back, off the clock.
+template <class Ask, class Step, class Release>
+void TimeBatch(Landing& form, Ask ask, Step step, Release release) {
   int done = 0;
   const double mainStart = ThreadSeconds();
   auto start = Clock::now();
-  for (int b = 0; b < kOpens; ++b) SRC::LoadAsync(BundleName(b), [&](engine::AssetBundle* ab) { done += ab != nullptr; });
+  ask(done);
   form.calls.push_back(Milliseconds(Clock::now() - start));
   Clock::duration frames{};
   for (int frame = 0; done < kOpens && frame < 1000000; ++frame) {
     engine::WorkerPool::Shared().WaitIdle();
     auto frameStart = Clock::now();
     form.land();
-    SRC::Update();
+    step();
     frames = std::max(frames, Clock::now() - frameStart);
   }
   form.longest.push_back(Milliseconds(frames));
   form.total += Clock::now() - start;
   form.mainThread += ThreadSeconds() - mainStart;
   if (done != kOpens) std::exit(1);
-  for (int b = 0; b < kOpens; ++b) SRC::Unload(BundleName(b));
-  SRC::Update();
+  release();
+}
+
+void OpenBatch(Landing& form) {
+  TimeBatch(
+      form,
+      [](int& done) {
+        for (int b = 0; b < kOpens; ++b)
+          SRC::LoadAsync(BundleName(b), [&done](engine::AssetBundle* ab) { done += ab != nullptr; });
+      },
+      [] { SRC::Update(); },
+      [] {
+        for (int b = 0; b < kOpens; ++b) SRC::Unload(BundleName(b));
+        SRC::Update();
+      });
+}
+
+// 1,000 assets, five in each of 200 bundles: after the opens, each read lands on its own and makes
+// its asset, a thousand landings in one frame that the budget spreads over several.
+void LoadBatch(Landing& form) {
+  TimeBatch(
+      form,
+      [](int& done) {
+        for (int b = 0; b < kOpens / kAssetsPerBundle; ++b)
+          for (int a = 0; a < kAssetsPerBundle; ++a)
+            ResourceManager::LoadAsyncEx<engine::TextAsset>(
+                AssetName(b, a), true, [&done](const std::string&, engine::Asset* asset) { done += asset != nullptr; });
+      },
+      [] { ResourceManager::Step(); }, Reset);
 }
 
 void Summarise(const benchmark::State& state, Landing& form) {
@@ -187,30 +218,41 @@ void Summarise(const benchmark::State& state, Landing& form) {
                              *std::max_element(form.longest.begin(), form.longest.end()));
 }
 
-// Each iteration opens one batch landing under the budget and one landing all at once, the
-// first of the pair taking turns: the machine's other load changes from one second to the next
-// and would otherwise weigh on whichever form ran then.
-void BM_OpenThousandAsyncBothLandings(benchmark::State& state) {
+// Each iteration runs one batch landing under the budget and one landing all at once, the first
+// of the pair taking turns: the machine's other load changes from one second to the next and
+// would otherwise weigh on whichever form ran then.
+void BothLandings(benchmark::State& state, void (*batch)(Landing&), Results::Async& budgetedInto,
+                  Results::Async& allAtOnceInto) {
   F();
   Reset();
-  Landing budgeted{[] { engine::MainThread::Land(); }, results.budgeted};
-  Landing allAtOnce{[] { engine::MainThread::Drain(); }, results.allAtOnce};
+  Landing budgeted{[] { engine::MainThread::Land(); }, budgetedInto};
+  Landing allAtOnce{[] { engine::MainThread::Drain(); }, allAtOnceInto};
   // The first batches start the workers and meet cold files and memory: left off the record.
   Results::Async unrecorded;
   Landing warmUp{[] { engine::MainThread::Drain(); }, unrecorded};
-  for (int batch = 0; batch < 2; ++batch) OpenBatch(warmUp);
+  for (int n = 0; n < 2; ++n) batch(warmUp);
   bool budgetedFirst = true;
   for (auto _ : state) {
-    OpenBatch(budgetedFirst ? budgeted : allAtOnce);
-    OpenBatch(budgetedFirst ? allAtOnce : budgeted);
+    batch(budgetedFirst ? budgeted : allAtOnce);
+    batch(budgetedFirst ? allAtOnce : budgeted);
     budgetedFirst = !budgetedFirst;
   }
   Summarise(state, budgeted);
   Summarise(state, allAtOnce);
-  state.counters["calls_frame_ms"] = results.budgeted.callsFrame;
-  state.counters["longest_frame_ms"] = results.budgeted.longestFrame;
+  state.counters["calls_frame_ms"] = budgetedInto.callsFrame;
+  state.counters["longest_frame_ms"] = budgetedInto.longestFrame;
+  Reset();
+}
+
+void BM_OpenThousandAsyncBothLandings(benchmark::State& state) {
+  BothLandings(state, OpenBatch, results.budgeted, results.allAtOnce);
 }
 BENCHMARK(BM_OpenThousandAsyncBothLandings)->Iterations(100)->Unit(benchmark::kMillisecond);
+
+void BM_LoadThousandAssetsAsyncBothLandings(benchmark::State& state) {
+  BothLandings(state, LoadBatch, results.assetsBudgeted, results.assetsAllAtOnce);
+}
+BENCHMARK(BM_LoadThousandAssetsAsyncBothLandings)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -223,20 +265,30 @@ int main(int argc, char** argv) {
   if (results.emptyStep > 0)
     std::printf("step, 10,000 loaded / empty: %.2f\nstep, 1,000 counting down / empty: %.2f\n",
                 results.loadedStep / results.emptyStep, results.countdownStep / results.emptyStep);
-  for (const auto& [what, async] : {std::pair{"under the frame's budget", &results.budgeted},
-                                     std::pair{"all at once (baseline)", &results.allAtOnce}}) {
-    if (async->total <= 0) continue;
-    std::printf("1,000 asynchronous opens, landing %s: frame of the calls %.3f ms, longest frame after "
-                "it %.3f ms (goal: under 1), longest of all %.3f ms\n",
-                what, async->callsFrame, async->longestFrame, async->worstFrame);
+  // The goals are the opens'; the asset loads show the budget where it binds.
+  const struct {
+    const char* what;
+    const Results::Async &budgeted, &allAtOnce;
+    const char *frameGoal, *totalGoal;
+  } kinds[] = {{"1,000 asynchronous opens", results.budgeted, results.allAtOnce, " (goal: under 1)",
+                " (goal: at most 1.1)"},
+               {"1,000 asynchronous asset loads", results.assetsBudgeted, results.assetsAllAtOnce, "", ""}};
+  for (const auto& kind : kinds) {
+    for (const auto& [how, async] : {std::pair{"under the frame's budget", &kind.budgeted},
+                                     std::pair{"all at once (baseline)", &kind.allAtOnce}}) {
+      if (async->total <= 0) continue;
+      std::printf("%s, landing %s: frame of the calls %.3f ms, longest frame after it %.3f ms%s, longest of "
+                  "all %.3f ms\n",
+                  kind.what, how, async->callsFrame, async->longestFrame, kind.frameGoal, async->worstFrame);
+    }
+    if (kind.budgeted.total > 0 && kind.allAtOnce.total > 0)
+      std::printf("%s, landing under the budget / all at once: total %.2f%s, the main thread's own time %.2f, "
+                  "longest frame %.2f\n",
+                  kind.what, kind.budgeted.total / kind.allAtOnce.total, kind.totalGoal,
+                  kind.budgeted.mainThread / kind.allAtOnce.mainThread,
+                  kind.budgeted.longestFrame / kind.allAtOnce.longestFrame);
   }
   if (results.syncOpen > 0 && results.budgeted.total > 0)
     std::printf("1,000 opens, asynchronous / synchronous: %.2f\n", results.budgeted.total / results.syncOpen);
-  if (results.budgeted.total > 0 && results.allAtOnce.total > 0)
-    std::printf("landing under the budget / all at once: total %.2f (goal: at most 1.1), the main thread's own "
-                "time %.2f, longest frame %.2f\n",
-                results.budgeted.total / results.allAtOnce.total,
-                results.budgeted.mainThread / results.allAtOnce.mainThread,
-                results.budgeted.longestFrame / results.allAtOnce.longestFrame);
   return 0;
 }
