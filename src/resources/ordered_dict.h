@@ -8,6 +8,7 @@
 // place: an insert allocates nothing beyond the item, and a look-up reads one slot and the key.
 // A `DictKey` carries its name's hash, so that asking several dictionaries about one name (the
 // registry's lists) hashes it once.
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <iterator>
@@ -71,9 +72,10 @@ class OrderedDict {
     return true;
   }
   bool Erase(std::string_view key) { return Erase(DictKey(key)); }
+  // The table keeps its size: a cleared list is usually filled again as far.
   void Clear() {
     items_.clear();
-    slots_.clear();
+    std::fill(slots_.begin(), slots_.end(), Slot{});
   }
   std::size_t size() const { return items_.size(); }
   bool empty() const { return items_.empty(); }
