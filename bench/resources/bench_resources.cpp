@@ -1,8 +1,9 @@
 // The per-frame step of the loader and the registry with 10,000 loaded assets in 2,000 bundles
 // and nothing waiting, and with 1,000 assets counting down, against the step with nothing
 // loaded; opening 1,000 bundles asynchronously (with the longest frame) against synchronously,
-// with the workers' results landing under the frame's budget as the player loop lands them and,
-// as the baseline, all at once. Prints the ratios at the end.
+// and loading 1,000 assets asynchronously, with the workers' results landing under the frame's
+// budget as the player loop lands them and, as the baseline, all at once. Prints the ratios at
+// the end.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -22,6 +23,7 @@
 #include "engine/loop/worker_pool.h"
 #include "resources/loader/resource_manager.h"
 #include "resources/registry/src.h"
+#include "support/thread_clock.h"
 
 namespace {
 
@@ -70,8 +72,8 @@ struct Results {
   // median over the batches (a frame the machine's other work preempted is one batch's outlier)
   // and the longest of all.
   struct Async {
-    double total = 0, callsFrame = 0, longestFrame = 0, worstFrame = 0;
-  } budgeted, allAtOnce;
+    double total = 0, mainThread = 0, callsFrame = 0, longestFrame = 0, worstFrame = 0;
+  } budgeted, allAtOnce, assetsBudgeted, assetsAllAtOnce;
 } results;
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -146,48 +148,111 @@ BENCHMARK(BM_OpenThousandSync)->Unit(benchmark::kMillisecond);
 // The calls that ask for the 1,000 bundles count as a frame too. Between frames the workers
 // finish what they were given, as they do in the 16 ms between a game's frames, so results pile
 // up for the next frame to land.
-template <class Land>
-void TimeAsyncOpens(benchmark::State& state, Land land, Results::Async& into) {
+struct Landing {
+  void (*land)();
+  Results::Async& into;
+  Clock::duration total{};
+  double mainThread = 0;  // seconds of the main thread's own time, waits for the workers left out
+  std::vector<double> calls, longest;
+};
+
+// One batch: `ask` makes the 1,000 requests, each answer counting into `done`; frames of the
+// landing and `step` follow until every one is answered; `release` gives them back, off the clock.
+template <class Ask, class Step, class Release>
+void TimeBatch(Landing& form, Ask ask, Step step, Release release) {
+  int done = 0;
+  const double mainStart = ThreadSeconds();
+  auto start = Clock::now();
+  ask(done);
+  form.calls.push_back(Milliseconds(Clock::now() - start));
+  Clock::duration frames{};
+  for (int frame = 0; done < kOpens && frame < 1000000; ++frame) {
+    engine::WorkerPool::Shared().WaitIdle();
+    auto frameStart = Clock::now();
+    form.land();
+    step();
+    frames = std::max(frames, Clock::now() - frameStart);
+  }
+  form.longest.push_back(Milliseconds(frames));
+  form.total += Clock::now() - start;
+  form.mainThread += ThreadSeconds() - mainStart;
+  if (done != kOpens) std::exit(1);
+  release();
+}
+
+void OpenBatch(Landing& form) {
+  TimeBatch(
+      form,
+      [](int& done) {
+        for (int b = 0; b < kOpens; ++b)
+          SRC::LoadAsync(BundleName(b), [&done](engine::AssetBundle* ab) { done += ab != nullptr; });
+      },
+      [] { SRC::Update(); },
+      [] {
+        for (int b = 0; b < kOpens; ++b) SRC::Unload(BundleName(b));
+        SRC::Update();
+      });
+}
+
+// 1,000 assets, five in each of 200 bundles: after the opens, each read lands on its own and makes
+// its asset, a thousand landings in one frame that the budget spreads over several.
+void LoadBatch(Landing& form) {
+  TimeBatch(
+      form,
+      [](int& done) {
+        for (int b = 0; b < kOpens / kAssetsPerBundle; ++b)
+          for (int a = 0; a < kAssetsPerBundle; ++a)
+            ResourceManager::LoadAsyncEx<engine::TextAsset>(
+                AssetName(b, a), true, [&done](const std::string&, engine::Asset* asset) { done += asset != nullptr; });
+      },
+      [] { ResourceManager::Step(); }, Reset);
+}
+
+void Summarise(const benchmark::State& state, Landing& form) {
+  Results::Async& into = form.into;
+  into.total = PerIteration(state, form.total);
+  into.mainThread = form.mainThread * 1e9 / static_cast<double>(state.iterations());
+  into.callsFrame = Median(form.calls);
+  into.longestFrame = Median(form.longest);
+  into.worstFrame = std::max(*std::max_element(form.calls.begin(), form.calls.end()),
+                             *std::max_element(form.longest.begin(), form.longest.end()));
+}
+
+// Each iteration runs one batch landing under the budget and one landing all at once, the first
+// of the pair taking turns: the machine's other load changes from one second to the next and
+// would otherwise weigh on whichever form ran then.
+void BothLandings(benchmark::State& state, void (*batch)(Landing&), Results::Async& budgetedInto,
+                  Results::Async& allAtOnceInto) {
   F();
   Reset();
-  Clock::duration total{};
-  std::vector<double> calls, longest;
+  Landing budgeted{[] { engine::MainThread::Land(); }, budgetedInto};
+  Landing allAtOnce{[] { engine::MainThread::Drain(); }, allAtOnceInto};
+  // The first batches start the workers and meet cold files and memory: left off the record.
+  Results::Async unrecorded;
+  Landing warmUp{[] { engine::MainThread::Drain(); }, unrecorded};
+  for (int n = 0; n < 2; ++n) batch(warmUp);
+  bool budgetedFirst = true;
   for (auto _ : state) {
-    int done = 0;
-    auto start = Clock::now();
-    for (int b = 0; b < kOpens; ++b) SRC::LoadAsync(BundleName(b), [&](engine::AssetBundle* ab) { done += ab != nullptr; });
-    calls.push_back(Milliseconds(Clock::now() - start));
-    Clock::duration frames{};
-    for (int frame = 0; done < kOpens && frame < 1000000; ++frame) {
-      engine::WorkerPool::Shared().WaitIdle();
-      auto frameStart = Clock::now();
-      land();
-      SRC::Update();
-      frames = std::max(frames, Clock::now() - frameStart);
-    }
-    longest.push_back(Milliseconds(frames));
-    total += Clock::now() - start;
-    if (done != kOpens) std::exit(1);
-    for (int b = 0; b < kOpens; ++b) SRC::Unload(BundleName(b));
-    SRC::Update();
+    batch(budgetedFirst ? budgeted : allAtOnce);
+    batch(budgetedFirst ? allAtOnce : budgeted);
+    budgetedFirst = !budgetedFirst;
   }
-  into.total = PerIteration(state, total);
-  into.callsFrame = Median(calls);
-  into.longestFrame = Median(longest);
-  into.worstFrame = std::max(*std::max_element(calls.begin(), calls.end()), *std::max_element(longest.begin(), longest.end()));
-  state.counters["calls_frame_ms"] = into.callsFrame;
-  state.counters["longest_frame_ms"] = into.longestFrame;
+  Summarise(state, budgeted);
+  Summarise(state, allAtOnce);
+  state.counters["calls_frame_ms"] = budgetedInto.callsFrame;
+  state.counters["longest_frame_ms"] = budgetedInto.longestFrame;
+  Reset();
 }
 
-void BM_OpenThousandAsync(benchmark::State& state) {
-  TimeAsyncOpens(state, [] { engine::MainThread::Land(); }, results.budgeted);
+void BM_OpenThousandAsyncBothLandings(benchmark::State& state) {
+  BothLandings(state, OpenBatch, results.budgeted, results.allAtOnce);
 }
-BENCHMARK(BM_OpenThousandAsync)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenThousandAsyncBothLandings)->Iterations(100)->Unit(benchmark::kMillisecond);
 
-void BM_OpenThousandAsyncAllAtOnce(benchmark::State& state) {
-  TimeAsyncOpens(state, [] { engine::MainThread::Drain(); }, results.allAtOnce);
+void BM_LoadThousandAssetsAsyncBothLandings(benchmark::State& state) {
+  BothLandings(state, LoadBatch, results.assetsBudgeted, results.assetsAllAtOnce);
 }
-BENCHMARK(BM_OpenThousandAsyncAllAtOnce)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadThousandAssetsAsyncBothLandings)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -200,18 +265,30 @@ int main(int argc, char** argv) {
   if (results.emptyStep > 0)
     std::printf("step, 10,000 loaded / empty: %.2f\nstep, 1,000 counting down / empty: %.2f\n",
                 results.loadedStep / results.emptyStep, results.countdownStep / results.emptyStep);
-  for (const auto& [what, async] : {std::pair{"under the frame's budget", &results.budgeted},
-                                     std::pair{"all at once (baseline)", &results.allAtOnce}}) {
-    if (async->total <= 0) continue;
-    std::printf("1,000 asynchronous opens, landing %s: frame of the calls %.3f ms, longest frame after "
-                "it %.3f ms (goal: under 1), longest of all %.3f ms\n",
-                what, async->callsFrame, async->longestFrame, async->worstFrame);
+  // The goals are the opens'; the asset loads show the budget where it binds.
+  const struct {
+    const char* what;
+    const Results::Async &budgeted, &allAtOnce;
+    const char *frameGoal, *totalGoal;
+  } kinds[] = {{"1,000 asynchronous opens", results.budgeted, results.allAtOnce, " (goal: under 1)",
+                " (goal: at most 1.1)"},
+               {"1,000 asynchronous asset loads", results.assetsBudgeted, results.assetsAllAtOnce, "", ""}};
+  for (const auto& kind : kinds) {
+    for (const auto& [how, async] : {std::pair{"under the frame's budget", &kind.budgeted},
+                                     std::pair{"all at once (baseline)", &kind.allAtOnce}}) {
+      if (async->total <= 0) continue;
+      std::printf("%s, landing %s: frame of the calls %.3f ms, longest frame after it %.3f ms%s, longest of "
+                  "all %.3f ms\n",
+                  kind.what, how, async->callsFrame, async->longestFrame, kind.frameGoal, async->worstFrame);
+    }
+    if (kind.budgeted.total > 0 && kind.allAtOnce.total > 0)
+      std::printf("%s, landing under the budget / all at once: total %.2f%s, the main thread's own time %.2f, "
+                  "longest frame %.2f\n",
+                  kind.what, kind.budgeted.total / kind.allAtOnce.total, kind.totalGoal,
+                  kind.budgeted.mainThread / kind.allAtOnce.mainThread,
+                  kind.budgeted.longestFrame / kind.allAtOnce.longestFrame);
   }
   if (results.syncOpen > 0 && results.budgeted.total > 0)
     std::printf("1,000 opens, asynchronous / synchronous: %.2f\n", results.budgeted.total / results.syncOpen);
-  if (results.budgeted.total > 0 && results.allAtOnce.total > 0)
-    std::printf("landing under the budget / all at once: total %.2f (goal: at most 1.1), longest frame %.2f\n",
-                results.budgeted.total / results.allAtOnce.total,
-                results.budgeted.longestFrame / results.allAtOnce.longestFrame);
   return 0;
 }

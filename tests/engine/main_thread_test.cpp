@@ -47,5 +47,23 @@ TEST_F(MainThreadLanding, CheapHandOversLandTogetherAndDrainRunsEverything) {
   EXPECT_EQ(landed, (std::vector<int>{7, 8}));
 }
 
+// A hand-over may post and land in its turn (a landing that finishes another request at once):
+// what it posts comes after what was posted before it, and nothing lands twice or is lost.
+TEST_F(MainThreadLanding, AHandOverThatPostsAndLandsInItsTurnKeepsThePostingOrder) {
+  for (void (*land)() : {+[] { MainThread::Drain(); }, +[] { MainThread::Land(); }}) {
+    landed.clear();
+    MainThread::Post([this, land] {
+      landed.push_back(1);
+      MainThread::Post([this] { landed.push_back(3); });
+      land();
+      MainThread::Post([this] { landed.push_back(4); });
+    });
+    MainThread::Post([this] { landed.push_back(2); });
+    Frames(1);
+    Frames(1);
+    EXPECT_EQ(landed, (std::vector<int>{1, 2, 3, 4}));
+  }
+}
+
 }  // namespace
 }  // namespace engine

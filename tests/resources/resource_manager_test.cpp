@@ -37,6 +37,8 @@ TEST(ResourceNaming, AssetAndBundleNames) {
   EXPECT_EQ(ResourceManager::GetBundleName("Assets/ABResources/UI/Login/bg", true), "assets_abresources_ui_login");
   EXPECT_EQ(ResourceManager::GetBundleName("Solo", true), "solo");
   EXPECT_EQ(ResourceManager::GetBundleName("Solo", false), "solo");
+  EXPECT_EQ(ResourceManager::GetBundleName("UI/\xc3\x89lan/Z\xc3\xa9ro@[`{", false), "ui_\xc3\x89lan_z\xc3\xa9ro@[`{")
+      << "only ASCII letters are lowered; UTF-8 bytes and the signs beside the letters stay";
   EXPECT_EQ(ResourceManager::GetBundleName("/Lead", true), "_lead") << "a '/' at the start does not split";
 }
 

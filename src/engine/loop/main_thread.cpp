@@ -1,7 +1,6 @@
 #include "engine/loop/main_thread.h"
 
 #include <atomic>
-#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -11,31 +10,42 @@ namespace engine {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using Works = std::vector<std::function<void()>>;
 
 ShortLock gMutex;
-std::vector<std::function<void()>> gPosted;  // guarded by gMutex
+// Guarded by gMutex. Handed back empty with the room of earlier frames, so that workers posting
+// a burst do not grow it again, one reallocation after another, while they hold the lock.
+Works gPosted;
 // Lets a frame with nothing posted pass without taking the lock the workers post under.
 std::atomic<bool> gAnyPosted{false};
-// Main thread only: taken from gPosted, not landed yet, in posting order.
-std::deque<std::function<void()>> gWaiting;
+// Main thread only: taken from gPosted, landed up to gNext, the rest in posting order.
+Works gWaiting;
+std::size_t gNext = 0;
+Works gTaken;  // main thread only: empty between calls, kept for its room
 
 void TakePosted() {
   if (!gAnyPosted.load(std::memory_order_acquire)) return;
-  std::vector<std::function<void()>> posted;
   {
     std::lock_guard lock(gMutex);
-    posted.swap(gPosted);
+    gPosted.swap(gTaken);
     gAnyPosted.store(false, std::memory_order_relaxed);
   }
-  for (auto& work : posted) gWaiting.push_back(std::move(work));
+  // What landed already goes, so that a backlog carried from frame to frame does not grow it.
+  gWaiting.erase(gWaiting.begin(), gWaiting.begin() + static_cast<std::ptrdiff_t>(gNext));
+  gNext = 0;
+  if (gWaiting.empty()) {
+    gWaiting.swap(gTaken);
+  } else {
+    for (auto& work : gTaken) gWaiting.push_back(std::move(work));
+    gTaken.clear();
+  }
 }
 
 // Runs the first `count` waiting pieces, or until `deadline` when one is given.
 void RunWaiting(std::size_t count, const Clock::time_point* deadline) {
-  for (std::size_t i = 0; i < count && !gWaiting.empty(); ++i) {
+  for (std::size_t i = 0; i < count && gNext < gWaiting.size(); ++i) {
     // Taken off first: the work may post, land or drain in its turn.
-    std::function<void()> work = std::move(gWaiting.front());
-    gWaiting.pop_front();
+    std::function<void()> work = std::move(gWaiting[gNext++]);
     work();
     if (deadline && Clock::now() >= *deadline) return;
   }
@@ -62,12 +72,12 @@ void MainThread::PostAll(std::vector<std::function<void()>>& works) {
 void MainThread::Land(std::chrono::nanoseconds budget) {
   const Clock::time_point deadline = Clock::now() + budget;
   TakePosted();
-  RunWaiting(gWaiting.size(), &deadline);
+  RunWaiting(gWaiting.size() - gNext, &deadline);
 }
 
 void MainThread::Drain() {
   TakePosted();
-  RunWaiting(gWaiting.size(), nullptr);
+  RunWaiting(gWaiting.size() - gNext, nullptr);
 }
 
 }  // namespace engine

@@ -1,6 +1,5 @@
 // Resource paths to asset names and bundle names.
 #include <algorithm>
-#include <cctype>
 
 #include <fmt/format.h>
 
@@ -10,9 +9,11 @@
 namespace Quill {
 namespace {
 
+// Lowers ASCII letters only, as std::tolower does in the C locale the host runs in (UTF-8 bytes
+// stay as they are), without its call per character: every asynchronous load asks for this.
 std::string BundleText(std::string_view text) {
   std::string name(text);
-  for (char& c : name) c = c == '/' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : name) c = c == '/' ? '_' : c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
   return name;
 }
 

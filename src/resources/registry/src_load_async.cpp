@@ -12,14 +12,15 @@ void SRC::AddRef(AssetBundleObject& object) {
 }
 
 SRC::ObjectPtr SRC::LoadAsync(const std::string& name, AssetBundleLoadCallBack callback) {
-  if (ObjectPtr* loaded = _loadedABList.Find(name)) {
+  const Quill::DictKey key(name);
+  if (ObjectPtr* loaded = _loadedABList.Find(key)) {
     ObjectPtr object = *loaded;
     AddRef(*object);
     if (callback) callback(object->_ab.get());
     return object;
   }
-  ObjectPtr* pending = _loadingABList.Find(name);
-  if (!pending) pending = _readyABList.Find(name);
+  ObjectPtr* pending = _loadingABList.Find(key);
+  if (!pending) pending = _readyABList.Find(key);
   if (pending) {
     ObjectPtr object = *pending;
     AddRef(*object);
@@ -37,9 +38,9 @@ SRC::ObjectPtr SRC::LoadAsync(const std::string& name, AssetBundleLoadCallBack c
         LoadAsync(dependency, [parent, dependency](engine::AssetBundle*) { OnDependencyLoaded(parent, dependency); }));
   if (static_cast<int>(_loadingABList.size()) < MAX_LOADING_COUNT) {
     StartOpen(object);
-    _loadingABList.Insert(name, object);
+    _loadingABList.Insert(key, object);
   } else {
-    _readyABList.Insert(name, object);
+    _readyABList.Insert(key, object);
   }
   return object;
 }
@@ -79,7 +80,7 @@ void SRC::FinishOpen(const ObjectPtr& object) {
     object->_request.reset();
   }
   object->_openFailed = false;
-  const std::string& name = object->_abName;
+  const Quill::DictKey name(object->_abName);
   bool listed = _loadingABList.Erase(name) | _readyABList.Erase(name) | _loadedABList.Contains(name);
   if (listed) _loadedABList.Insert(name, object);
   std::vector<AssetBundleLoadCallBack> waiters;

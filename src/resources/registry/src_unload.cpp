@@ -60,9 +60,10 @@ void SRC::Update() {
       batch.push_back(object);
     }
     for (const ObjectPtr& object : batch) {
-      _readyABList.Erase(object->_abName);
+      const Quill::DictKey name(object->_abName);
+      _readyABList.Erase(name);
       StartOpen(object);
-      _loadingABList.Insert(object->_abName, object);
+      _loadingABList.Insert(name, object);
     }
     batch.clear();
   }
