@@ -41,7 +41,10 @@ void TakeStep(RoutineState& s) {
 // Each routine's state and frame are allocations of their own, so a pass over thousands of
 // them waits on memory more than it works: the states are fetched a few routines ahead, and
 // the frames (or a step's context) of those whose state has had time to arrive.
-void Prefetch(const std::vector<std::shared_ptr<RoutineState>>& all, std::size_t i, std::size_t n) {
+// Inlined: g++ takes a separate function that only prefetches for one without effect, and
+// drops its calls.
+[[gnu::always_inline]] inline void Prefetch(const std::vector<std::shared_ptr<RoutineState>>& all, std::size_t i,
+                                            std::size_t n) {
   constexpr std::size_t kStateAhead = 8, kFrameAhead = 4;
   if (i + kStateAhead < n) __builtin_prefetch(all[i + kStateAhead].get());
   if (i + kFrameAhead < n) {
