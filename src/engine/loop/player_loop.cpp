@@ -47,6 +47,7 @@ struct LoopState {
   std::vector<HookId> hookIds;
   int nextHookId = 1;
   std::vector<std::function<void()>> teardowns[kTeardowns];
+  std::vector<std::pair<std::function<void()>, std::function<void()>>> brackets;
 };
 
 LoopState& L() {
@@ -58,6 +59,19 @@ PlayerLoop::FrameTimes& LastTimes() {
   static PlayerLoop::FrameTimes times;
   return times;
 }
+
+// Ends the brackets of a phase's behaviour calls, whatever way the calls end.
+struct BracketScope {
+  BracketScope() {
+    for (const auto& bracket : L().brackets) bracket.first();
+  }
+  ~BracketScope() {
+    auto& brackets = L().brackets;
+    for (auto it = brackets.rbegin(); it != brackets.rend(); ++it) it->second();
+  }
+  BracketScope(const BracketScope&) = delete;
+  BracketScope& operator=(const BracketScope&) = delete;
+};
 
 void RunHooks(Phase phase) { L().hooks[static_cast<int>(phase)].Invoke(); }
 
@@ -119,6 +133,7 @@ struct LoopAccess {
     // heap, so a pass over thousands waits on memory more than it works: the object and the
     // data its call reads are fetched a few turns ahead.
     constexpr std::size_t kAhead = 6;
+    BracketScope bracket;
     for (std::size_t i = 0, n = listed.size(); i < n; ++i) {
       if (i + kAhead < n) {
         const LoopState::Listed& next = listed[i + kAhead];
@@ -255,6 +270,10 @@ void PlayerLoop::RemoveHook(int id) {
       ids.erase(it);
       return;
     }
+}
+
+void PlayerLoop::AddBracket(std::function<void()> begin, std::function<void()> end) {
+  L().brackets.emplace_back(std::move(begin), std::move(end));
 }
 
 void PlayerLoop::AddTeardown(Teardown stage, std::function<void()> teardown) {
