@@ -4,9 +4,15 @@
 
 #include "engine/object/fields.h"
 #include "engine/log/log.h"
+#include "engine/loop/player_loop.h"
 #include "engine/loop/time.h"
 #include "engine/lua/script_host.h"
 #include "script/lua_dock.h"
+
+namespace {
+// The updates of a phase share one message handler.
+const engine::LoopBracket sharedHandler(&engine::lua::CallBatch::Open, &engine::lua::CallBatch::Close);
+}  // namespace
 
 void LuaBehaviour::Awake() {
   engine::ScriptHost* lua = LuaDock::Ins().Lua();
@@ -73,7 +79,7 @@ void LuaBehaviour::Start() {
 }
 
 void LuaBehaviour::Update() {
-  update_();  // nothing when the script has no update
+  update_.CallInBatch();  // nothing when the script has no update
   if (engine::Time::time() - lastGCTime > GCInterval) {
     if (engine::ScriptHost* lua = LuaDock::Ins().Lua()) lua->GcStep();
     lastGCTime = engine::Time::time();

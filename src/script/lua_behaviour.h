@@ -27,6 +27,7 @@ class LuaBehaviour : public engine::Behaviour {
   void Update() override;
   void OnDestroy() override;
   void Transfer(engine::Fields& fields) override;
+  const void* PhaseData() const override { return &update_; }
 
   // The environment its script ran in; empty before Awake and after destruction.
   const engine::lua::LuaRef& environment() const { return env_; }
@@ -38,7 +39,9 @@ class LuaBehaviour : public engine::Behaviour {
 
  private:
   engine::lua::LuaRef env_;
-  engine::lua::Callback<void()> start_, update_, ondestroy_, onenable_;
+  // In one cache line, which the player loop fetches ahead of the call (PhaseData).
+  alignas(32) engine::lua::Callback<void()> update_;
+  engine::lua::Callback<void()> start_, ondestroy_, onenable_;
   static void Track(LuaBehaviour* behaviour);
   static void Prune();
   static inline std::vector<engine::Ref<LuaBehaviour>> live_;

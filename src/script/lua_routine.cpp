@@ -36,37 +36,57 @@ Yielded ReadYield(lua_State* thread, int count) {
   return y;
 }
 
+// A routine's Lua thread; it lives in the routine's frame, where the loop's frame steps find it.
+struct ThreadTurn {
+  lua_State* thread = nullptr;
+  lua_State* from = nullptr;
+  engine::lua::LuaRef keep;  // the thread lives while we run it
+  int status = LUA_OK;
+
+  // Resumes the thread; false, without touching it, once its environment has closed.
+  bool Resume() noexcept {
+    if (!keep.valid()) return false;
+    engine::lua::Watchdog::Call call;
+    status = lua_resume(thread, from, 0);
+    return true;
+  }
+  // A frame of the usual wait: the thread goes on, and waits another frame when it again
+  // yields nothing.
+  static bool NextFrame(void* self) noexcept {
+    auto& turn = *static_cast<ThreadTurn*>(self);
+    return turn.Resume() && turn.status == LUA_YIELD && lua_gettop(turn.thread) == 0;
+  }
+};
+
 }  // namespace
 
 engine::Routine RunLuaRoutine(engine::lua::LuaRef function) {
   lua_State* L = function.state();
   if (!L || function.type() != LUA_TFUNCTION) co_return;
-  lua_State* thread = lua_newthread(L);
-  engine::lua::LuaRef keep = engine::lua::LuaRef::At(L, -1);  // the thread lives while we run it
+  ThreadTurn turn;
+  turn.thread = lua_newthread(L);
+  turn.from = L;
+  turn.keep = engine::lua::LuaRef::At(L, -1);
   lua_pop(L, 1);
-  function.Push(thread);
+  function.Push(turn.thread);
+  lua_State* thread = turn.thread;
   for (;;) {
-    if (!keep.valid()) co_return;  // the environment closed under us
-    int status = LUA_OK;
-    {
-      engine::lua::Watchdog::Call call;
-      status = lua_resume(thread, L, 0);
+    if (!turn.Resume()) co_return;  // the environment closed under us
+    // The usual wait, a frame, is left to the loop, which resumes the thread in its turn
+    // frame after frame; thousands of routines take it every frame.
+    while (turn.status == LUA_YIELD && lua_gettop(thread) == 0) {
+      engine::WaitFrameSteps wait{&ThreadTurn::NextFrame, &turn};
+      co_await wait;
+      if (!turn.keep.valid()) co_return;
     }
-    if (status == LUA_OK) co_return;
-    if (status != LUA_YIELD) {
+    if (turn.status == LUA_OK) co_return;
+    if (turn.status != LUA_YIELD) {
       luaL_traceback(L, thread, engine::lua::ErrorValueText(thread, -1).c_str(), 0);
       engine::Debug::LogError(std::string("Lua routine failed: ") + lua_tostring(L, -1));
       lua_pop(L, 1);
       co_return;
     }
-    int yielded = lua_gettop(thread);
-    if (yielded == 0) {
-      // The usual wait, a frame, kept short: thousands of routines take it every frame.
-      engine::NextFrame wait;
-      co_await wait;
-      continue;
-    }
-    Yielded y = ReadYield(thread, yielded);
+    Yielded y = ReadYield(thread, lua_gettop(thread));
     lua_settop(thread, 0);
     if (y.kind == WaitFor::Stop) co_return;
     // Named awaiters: g++ 12 mishandles temporaries with destructors inside co_await.

@@ -189,3 +189,87 @@ TEST_F(Routines_, WaitWhileResumesOnceItsConditionFails) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// A frame-steps wait over a counter: the step marks each turn and waits again until `turns`
+// ran out; `during` runs inside one chosen turn.
+struct Counted {
+  Routines_* test = nullptr;
+  int turns = 0;
+  int duringTurn = -1;
+  std::function<void()> during;
+  int taken = 0;
+  static bool Step(void* self) noexcept {
+    auto& c = *static_cast<Counted*>(self);
+    c.test->Mark("step");
+    if (++c.taken == c.duringTurn) c.during();
+    return c.taken < c.turns;
+  }
+};
+
+TEST_F(Routines_, FrameStepsTakeTheRoutinesTurnEachFrameUntilOneSaysStop) {
+  Counted counted{this, 3};
+  auto stepping = [&]() -> Routine {
+    Mark("start");
+    WaitFrameSteps wait{&Counted::Step, &counted};
+    co_await wait;
+    Mark("resumed");
+    co_await NextFrame{};
+    Mark("next");
+  };
+  auto later = [&]() -> Routine {
+    for (;;) {
+      co_await NextFrame{};
+      Mark("later");
+    }
+  };
+  host->StartCoroutine(stepping());
+  host->StartCoroutine(later());
+  Frames(5);
+  // The step keeps the routine's place before the one started after it; the routine resumes in
+  // the frame its step said stop, right after the step.
+  EXPECT_EQ(trace, (std::vector<std::string>{"start@0", "step@1", "later@1", "step@2", "later@2", "step@3",
+                                             "resumed@3", "later@3", "next@4", "later@4", "later@5"}));
+}
+
+TEST_F(Routines_, ARoutineWaitingOnFrameStepsStopsWhateverStopsIt) {
+  struct Case {
+    const char* name;
+    int duringTurn;  // the turn in which `stop` runs; 0: between frames, after the first turn
+    std::function<void(Host*, RoutineHandle&)> stop;
+  };
+  const Case cases[] = {
+      {"StopCoroutine between frames", 0, [](Host* h, RoutineHandle& r) { h->StopCoroutine(r); }},
+      {"StopAllCoroutines by its own step", 2, [](Host* h, RoutineHandle&) { h->StopAllCoroutines(); }},
+      {"its owner destroyed by its step", 2,
+       [](Host* h, RoutineHandle&) { Object::DestroyImmediate(h->gameObject()); }},
+      {"its object deactivated between frames", 0,
+       [](Host* h, RoutineHandle&) { h->gameObject()->SetActive(false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Host* owner = GameObject::Create(c.name)->AddComponent<Host>();
+    trace.clear();
+    RoutineHandle handle;
+    Counted counted{this, 100, c.duringTurn};
+    counted.during = [&] { c.stop(owner, handle); };
+    bool resumed = false;
+    handle = owner->StartCoroutine([&]() -> Routine {
+      WaitFrameSteps wait{&Counted::Step, &counted};
+      co_await wait;
+      resumed = true;
+    }());
+    Frames(1);
+    if (c.duringTurn == 0) c.stop(owner, handle);
+    Frames(3);
+    EXPECT_FALSE(resumed);
+    EXPECT_EQ(counted.taken, c.duringTurn == 0 ? 1 : c.duringTurn);
+    EXPECT_TRUE(handle.isDone());
+    EXPECT_EQ(Routines::count(), 0u);
+  }
+}
+
+}  // namespace
+}  // namespace engine

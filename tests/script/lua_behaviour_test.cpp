@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/doc/object_document.h"
+#include "engine/loop/player_loop.h"
 #include "engine/loop/time.h"
 #include "engine/object/game_object.h"
 #include "script/fern_tid.h"
@@ -124,6 +125,48 @@ TEST_F(LuaBehaviourTest, AnErrorInAScriptFunctionIsLoggedAndTheHostGoesOn) {
   Frames(2);
   EXPECT_EQ(log.Count(engine::LogLevel::Error, "bad update"), 2u);
   EXPECT_TRUE(b->isActiveAndEnabled());
+}
+
+// A host behaviour that leaves a value on the Lua stack in each of its updates, as careless
+// host code might.
+class StackLeaker : public engine::Behaviour {
+ public:
+  lua_State* L = nullptr;
+  void Update() override { lua_pushnil(L); }
+};
+
+TEST_F(LuaBehaviourTest, EveryUpdateOfAPhaseReportsItsOwnErrorWithItsTracebackAndTheOthersRun) {
+  for (bool leaking : {false, true}) {
+    SCOPED_TRACE(leaking ? "a host behaviour leaves values on the stack" : "a balanced stack");
+    engine::PlayerLoop::Reset();
+    Run("calls = {}");
+    lua_State* L = Lua().state();
+    int height = lua_gettop(L);
+    const char* recorder = "function update() calls[#calls + 1] = name end";
+    const char* failing = "local function inner() error('bad update ' .. name) end\nfunction update() inner() end";
+    auto add = [&](const char* name, const char* text) {
+      Add(engine::GameObject::Create(name), Script(std::string("name = '") + name + "'\n" + text));
+    };
+    add("a", recorder);
+    add("b", failing);
+    if (leaking) engine::GameObject::Create("leaker")->AddComponent<StackLeaker>()->L = L;
+    add("c", failing);
+    add("d", recorder);
+    engine::LogCapture log;
+    Frames(2);
+    EXPECT_EQ(Global("table.concat(calls, ' ')"), "a d a d");
+    for (const char* name : {"b", "c"}) {
+      std::size_t lines = 0;
+      for (const auto& line : log.lines())
+        if (line.text.find(std::string("bad update ") + name + "\nstack traceback:") != std::string::npos &&
+            line.text.find("'inner'") != std::string::npos)
+          ++lines;
+      EXPECT_EQ(lines, 2u) << name;
+    }
+    // What the host left stays; nothing of the loop's own does.
+    EXPECT_EQ(lua_gettop(L), height + (leaking ? 2 : 0));
+    lua_settop(L, height);
+  }
 }
 
 TEST_F(LuaBehaviourTest, ErrorsNameTheScriptByItsAssetName) {

@@ -101,6 +101,49 @@ TEST_F(LuaDockTest, LuaRoutinesWaitForFramesSecondsAndConditions) {
   EXPECT_TRUE(log.Has(engine::LogLevel::Error, "stop here"));
 }
 
+TEST_F(LuaDockTest, LuaRoutinesGoBetweenFrameWaitsAndOtherWaitsAndStopWithTheirRunner) {
+  Run(R"(
+    trace = {}
+    runner = engine.GameObject.Find('Coroutine_Runner'):GetComponent('Coroutine_Runner')
+    local function mark(what) trace[#trace + 1] = what .. ':' .. engine.Time.frameCount end
+    runner:StartCoroutine(function()
+      for i = 1, 3 do coroutine.yield() mark('a' .. i) end
+      coroutine.yield(0.25)
+      mark('seconds')
+      coroutine.yield()
+      mark('after')
+      coroutine.yield(nil)
+      mark('nil')
+      while true do coroutine.yield() end
+    end)
+    runner:StartCoroutine(function()
+      while true do coroutine.yield() mark('b') end
+    end)
+  )");
+  Frames(4, 0.1);
+  EXPECT_EQ(Global("table.concat(trace, ' ')"), "a1:1 b:1 a2:2 b:2 a3:3 b:3 b:4");
+  Frames(4, 0.1);
+  EXPECT_EQ(Global("table.concat(trace, ' ', 8)"), "b:5 seconds:6 b:6 after:7 b:7 nil:8 b:8");
+  Run("trace = {}; runner:StopAllCoroutines()");
+  Frames(2, 0.1);
+  EXPECT_EQ(Global("#trace"), "0");
+  EXPECT_EQ(engine::Routines::count(), 0u);
+}
+
+TEST_F(LuaDockTest, LuaRoutinesWaitingFramesEndQuietlyWhenTheEnvironmentCloses) {
+  Run(R"(
+    local runner = engine.GameObject.Find('Coroutine_Runner'):GetComponent('Coroutine_Runner')
+    for i = 1, 3 do runner:StartCoroutine(function() while true do coroutine.yield() end end) end
+  )");
+  Frames(1, 0.1);
+  ASSERT_EQ(engine::Routines::count(), 3u);
+  LuaDock::Ins().Shutdown();
+  engine::LogCapture log;
+  Frames(2, 0.1);
+  EXPECT_EQ(engine::Routines::count(), 0u);
+  EXPECT_FALSE(log.Has(engine::LogLevel::Error, "Lua routine"));
+}
+
 TEST_F(LuaDockTest, ARoutineFailingWithATableShowsTheValue) {
   Run(R"(
     local runner = engine.GameObject.Find('Coroutine_Runner'):GetComponent('Coroutine_Runner')

@@ -36,6 +36,9 @@ class Behaviour : public Component {
   virtual void FixedUpdate();
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+  // What its FixedUpdate, Update and LateUpdate read first beyond the object's start, if
+  // anything; the loop fetches it a few behaviours ahead. Asked when the behaviour joins a phase.
+  virtual const void* PhaseData() const { return this; }
 
  protected:
   Behaviour() = default;

@@ -32,7 +32,11 @@ struct LoopState {
   // Per listed phase (fixed, update, late), the started behaviours that are active and enabled,
   // in the order they started. Leaving a list leaves a hole that is closed after the phase, so
   // a phase never skips or repeats anyone.
-  std::vector<Behaviour*> lists[3];
+  struct Listed {
+    Behaviour* behaviour;  // null once it left: a hole
+    const void* data;      // Behaviour::PhaseData
+  };
+  std::vector<Listed> lists[3];
   std::size_t holes[3] = {0, 0, 0};
   std::vector<Ref<Behaviour>> startQueue;
   // Per phase, the modules' hooks; their calls are shared, so a frame copies no function.
@@ -43,6 +47,7 @@ struct LoopState {
   std::vector<HookId> hookIds;
   int nextHookId = 1;
   std::vector<std::function<void()>> teardowns[kTeardowns];
+  std::vector<std::pair<std::function<void()>, std::function<void()>>> brackets;
 };
 
 LoopState& L() {
@@ -54,6 +59,19 @@ PlayerLoop::FrameTimes& LastTimes() {
   static PlayerLoop::FrameTimes times;
   return times;
 }
+
+// Ends the brackets of a phase's behaviour calls, whatever way the calls end.
+struct BracketScope {
+  BracketScope() {
+    for (const auto& bracket : L().brackets) bracket.first();
+  }
+  ~BracketScope() {
+    auto& brackets = L().brackets;
+    for (auto it = brackets.rbegin(); it != brackets.rend(); ++it) it->second();
+  }
+  BracketScope(const BracketScope&) = delete;
+  BracketScope& operator=(const BracketScope&) = delete;
+};
 
 void RunHooks(Phase phase) { L().hooks[static_cast<int>(phase)].Invoke(); }
 
@@ -68,15 +86,16 @@ struct LoopAccess {
     LoopState& l = L();
     if (l.holes[list] == 0) return;
     auto& listed = l.lists[list];
-    std::erase(listed, nullptr);
-    for (std::size_t i = 0; i < listed.size(); ++i) listed[i]->phaseSlot_[list] = static_cast<std::uint32_t>(i + 1);
+    std::erase_if(listed, [](const LoopState::Listed& e) { return !e.behaviour; });
+    for (std::size_t i = 0; i < listed.size(); ++i)
+      listed[i].behaviour->phaseSlot_[list] = static_cast<std::uint32_t>(i + 1);
     l.holes[list] = 0;
   }
 
   static void Leave(Behaviour* b, int list) {
     std::uint32_t& slot = b->phaseSlot_[list];
     if (slot == 0) return;
-    L().lists[list][slot - 1] = nullptr;
+    L().lists[list][slot - 1].behaviour = nullptr;
     slot = 0;
     ++L().holes[list];
   }
@@ -85,7 +104,7 @@ struct LoopAccess {
     for (int list = 0; list < 3; ++list) {
       if (b->phaseUnused_[list] || b->phaseSlot_[list] != 0) continue;
       auto& listed = L().lists[list];
-      listed.push_back(b);
+      listed.push_back({b, b->PhaseData()});
       b->phaseSlot_[list] = static_cast<std::uint32_t>(listed.size());
     }
   }
@@ -110,9 +129,19 @@ struct LoopAccess {
   static void RunPhase(Phase phase, F call) {
     int index = ListOf(phase);
     auto& listed = L().lists[index];
-    // Behaviours that start during the phase wait for the next one.
-    for (std::size_t i = 0, n = listed.size(); i < n; ++i)
-      if (Behaviour* b = listed[i]) call(b);
+    // Behaviours that start during the phase wait for the next one. Each lies somewhere on the
+    // heap, so a pass over thousands waits on memory more than it works: the object and the
+    // data its call reads are fetched a few turns ahead.
+    constexpr std::size_t kAhead = 6;
+    BracketScope bracket;
+    for (std::size_t i = 0, n = listed.size(); i < n; ++i) {
+      if (i + kAhead < n) {
+        const LoopState::Listed& next = listed[i + kAhead];
+        __builtin_prefetch(next.behaviour);
+        __builtin_prefetch(next.data);
+      }
+      if (Behaviour* b = listed[i].behaviour) call(b);
+    }
     Compact(index);
   }
 };
@@ -241,6 +270,10 @@ void PlayerLoop::RemoveHook(int id) {
       ids.erase(it);
       return;
     }
+}
+
+void PlayerLoop::AddBracket(std::function<void()> begin, std::function<void()> end) {
+  L().brackets.emplace_back(std::move(begin), std::move(end));
 }
 
 void PlayerLoop::AddTeardown(Teardown stage, std::function<void()> teardown) {

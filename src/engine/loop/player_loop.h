@@ -64,6 +64,9 @@ class PlayerLoop {
   static const FrameTimes& lastFrameTimes();
 
   static int AddHook(Phase phase, std::function<void()> hook);
+  // `begin` runs before the behaviours' calls of each FixedUpdate, Update and LateUpdate phase,
+  // `end` after them (before the phase's hooks).
+  static void AddBracket(std::function<void()> begin, std::function<void()> end);
   static void RemoveHook(int id);
   // A module's part of `Reset`.
   static void AddTeardown(Teardown stage, std::function<void()> teardown);
@@ -85,6 +88,11 @@ class PlayerLoop {
 //   const LoopStep webRequests(PlayerLoop::Phase::Transfers, &WebRequest::PollAll);
 struct LoopStep {
   LoopStep(PlayerLoop::Phase phase, std::function<void()> step) { PlayerLoop::AddHook(phase, std::move(step)); }
+};
+struct LoopBracket {
+  LoopBracket(std::function<void()> begin, std::function<void()> end) {
+    PlayerLoop::AddBracket(std::move(begin), std::move(end));
+  }
 };
 struct LoopTeardown {
   LoopTeardown(PlayerLoop::Teardown stage, std::function<void()> teardown) {

@@ -24,15 +24,36 @@ void ResumeNow(RoutineState& s) {
   if (s.stopRequested) Routines::Stop(s);
 }
 
+// A frame's turn of a FrameSteps wait; the routine itself resumes only once the step is over.
+void TakeStep(RoutineState& s) {
+  s.running = true;
+  bool again = s.step(s.stepContext);
+  s.running = false;
+  if (s.stopRequested) {
+    Routines::Stop(s);
+  } else if (again) {
+    s.frame = Time::frameCount();
+  } else {
+    ResumeNow(s);
+  }
+}
+
 // Each routine's state and frame are allocations of their own, so a pass over thousands of
 // them waits on memory more than it works: the states are fetched a few routines ahead, and
-// the frames of those whose state has had time to arrive.
-void Prefetch(const std::vector<std::shared_ptr<RoutineState>>& all, std::size_t i, std::size_t n) {
+// the frames (or a step's context) of those whose state has had time to arrive.
+// Inlined: g++ takes a separate function that only prefetches for one without effect, and
+// drops its calls.
+[[gnu::always_inline]] inline void Prefetch(const std::vector<std::shared_ptr<RoutineState>>& all, std::size_t i,
+                                            std::size_t n) {
   constexpr std::size_t kStateAhead = 8, kFrameAhead = 4;
   if (i + kStateAhead < n) __builtin_prefetch(all[i + kStateAhead].get());
   if (i + kFrameAhead < n) {
     const RoutineState& s = *all[i + kFrameAhead];
-    if (s.leaf) __builtin_prefetch(s.leaf.address(), 1);  // resuming writes to it
+    if (s.wait == WaitKind::FrameSteps) {
+      __builtin_prefetch(s.stepContext, 1);
+    } else if (s.leaf) {
+      __builtin_prefetch(s.leaf.address(), 1);  // resuming writes to it
+    }
   }
 }
 
@@ -40,7 +61,8 @@ bool Due(const RoutineState& s, bool fixed) {
   if (fixed) return s.wait == WaitKind::FixedStep && Time::fixedStepCount() > s.frame;
   if (Time::frameCount() <= s.frame) return false;
   switch (s.wait) {
-    case WaitKind::NextFrame: return true;
+    case WaitKind::NextFrame:
+    case WaitKind::FrameSteps: return true;
     case WaitKind::Seconds: return Time::time() >= s.until;
     case WaitKind::RealSeconds: return Time::realtimeSinceStartup() >= s.until;
     case WaitKind::Condition: return s.condition();
@@ -91,6 +113,13 @@ void detail::SetWait(RoutineState* s, WaitKind kind, double amount, std::functio
   if (kind == WaitKind::RealSeconds) s->until = Time::realtimeSinceStartup() + amount;
 }
 
+void detail::SetSteps(RoutineState* s, FrameStep step, void* context) {
+  if (!s) return;
+  SetWait(s, WaitKind::FrameSteps, 0, {});
+  s->step = step;
+  s->stepContext = context;
+}
+
 RoutineHandle Routines::Start(Behaviour* owner, Routine routine) {
   if (!routine) return {};
   if (!owner || owner->destroyed() || !owner->gameObject()->activeInHierarchy()) {
@@ -129,6 +158,8 @@ void Routines::Resume(bool fixed) {
     if (!s.finished && Due(s, fixed)) {
       if (!s.owner) {
         Stop(s);
+      } else if (s.wait == WaitKind::FrameSteps) {
+        TakeStep(s);
       } else {
         ResumeNow(s);
       }

@@ -64,7 +64,11 @@ class Routine {
   Handle handle_;
 };
 
-enum class WaitKind { None, NextFrame, Seconds, RealSeconds, Condition, FixedStep, Inner };
+enum class WaitKind { None, NextFrame, Seconds, RealSeconds, Condition, FixedStep, Inner, FrameSteps };
+
+// A turn the loop takes in a routine's place, once per frame, instead of resuming it; true
+// when the routine waits another frame.
+using FrameStep = bool (*)(void* context) noexcept;
 
 struct Routine::promise_type {
   RoutineState* state = nullptr;
@@ -84,16 +88,20 @@ struct Routine::promise_type {
 
 // What a suspended routine waits for, and where the loop finds it.
 struct RoutineState {
-  Routine::Handle top;   // owns the outermost frame
-  Routine::Handle leaf;  // the innermost routine, the one to resume
+  // What the loop reads for every routine, every frame, first.
   Ref<Behaviour> owner;
   WaitKind wait = WaitKind::None;
   int frame = 0;         // frame in which it suspended
-  double until = 0;      // clock value for the second waits
-  std::function<bool()> condition;
   bool running = false;
   bool finished = false;
   bool stopRequested = false;
+  FrameStep step = nullptr;  // the turn of a FrameSteps wait
+  void* stepContext = nullptr;
+
+  Routine::Handle top;   // owns the outermost frame
+  Routine::Handle leaf;  // the innermost routine, the one to resume
+  double until = 0;      // clock value for the second waits
+  std::function<bool()> condition;
 
   ~RoutineState();
 };
@@ -114,6 +122,7 @@ class RoutineHandle {
 namespace detail {
 // Records what the running routine waits for.
 void SetWait(RoutineState* state, WaitKind kind, double until, std::function<bool()> condition);
+void SetSteps(RoutineState* state, FrameStep step, void* context);
 }  // namespace detail
 
 // The awaitable waits. Each records its wait on the routine's state and suspends.
@@ -139,6 +148,21 @@ inline BasicWait<WaitKind::Condition> WaitUntil(std::function<bool()> condition)
 inline BasicWait<WaitKind::Condition> WaitWhile(std::function<bool()> condition) {
   return {0, [c = std::move(condition)] { return !c(); }};
 }
+// Waits frame after frame for as long as `step(context)`, which the loop calls once per frame
+// in the routine's turn, returns true; the routine resumes in the frame it returns false. For a
+// routine whose every frame is one small piece of work, thousands of them each frame: the loop
+// runs the step without entering the routine. `context` must live while the routine waits.
+struct WaitFrameSteps {
+  FrameStep step = nullptr;
+  void* context = nullptr;
+  bool await_ready() const noexcept { return false; }
+  template <class P>
+  void await_suspend(std::coroutine_handle<P> h) noexcept {
+    detail::SetSteps(h.promise().state, step, context);
+  }
+  void await_resume() const noexcept {}
+};
+
 // Waits until anything with an `isDone()` (a web request, a scene load) is done. The caller
 // keeps the request alive; a shared pointer is held by the wait itself.
 template <class Request>

@@ -20,11 +20,51 @@ int Traceback(lua_State* L);
 // Logs the error on top of the stack as a failed call of `what`.
 void ReportCallError(lua_State* L, const char* what);
 
+// While open, the updates of a phase's behaviours share one message handler, pushed under them
+// at the first call and taken away after the last, instead of one pushed and popped per call.
+// Only calls from the host's top level take it, where the handler's index means what it did
+// when it was pushed; errors are reported exactly as with a handler of their own.
+class CallBatch {
+ public:
+  static void Open() { open_ = true; }
+  static void Close() {
+    open_ = false;
+    lua_State* L = anchor_.state();
+    // Code between the calls may have left values above it; the handler goes, they stay.
+    if (L && handler_ <= lua_gettop(L) && lua_tocfunction(L, handler_) == Traceback) lua_remove(L, handler_);
+    anchor_ = {};
+    handler_ = 0;
+  }
+  // The handler's index for a call of `function` on `L` (pushing it at the first call); 0 when
+  // the call must bring its own.
+  static int HandlerFor(const LuaRef& function, lua_State* L) {
+    if (!open_ || depth_ != 0) return 0;
+    if (handler_ == 0) {
+      lua_pushcfunction(L, Traceback);
+      handler_ = lua_gettop(L);
+      anchor_ = function;
+      return handler_;
+    }
+    return L == anchor_.state() && lua_gettop(L) == handler_ ? handler_ : 0;
+  }
+
+ private:
+  template <class Sig>
+  friend class Callback;
+  static inline bool open_ = false;
+  static inline int handler_ = 0;
+  static inline LuaRef anchor_;  // its host's state holds the handler, while that host is open
+  static inline int depth_ = 0;  // callbacks running
+};
+
 template <class Sig>
 class Callback;
 
 template <class R, class... A>
 class Callback<R(A...)> {
+  // Without arguments or result: every behaviour's update, each frame.
+  static constexpr bool kPlain = sizeof...(A) == 0 && std::is_void_v<R>;
+
  public:
   Callback() = default;
   explicit Callback(LuaRef function) : function_(std::move(function)) {}
@@ -35,10 +75,29 @@ class Callback<R(A...)> {
   R operator()(A... args) const {
     lua_State* L = function_.state();
     if (!L) return Default();
-    // A call without arguments or result (every behaviour's update, each frame) finds its
-    // handler and cleans up relative to the top instead of reading it.
-    constexpr bool kPlain = sizeof...(A) == 0 && std::is_void_v<R>;
-    int base = kPlain ? 0 : lua_gettop(L);
+    if constexpr (kPlain) {
+      CallPlain(L, 0);
+    } else {
+      return CallWith(L, args...);
+    }
+  }
+
+  // A call, sharing the message handler of an open CallBatch.
+  void CallInBatch() const
+    requires(kPlain)
+  {
+    if (lua_State* L = function_.state()) CallPlain(L, CallBatch::HandlerFor(function_, L));
+  }
+
+  // A std::function sharing the reference.
+  operator std::function<R(A...)>() const {
+    if (!function_.valid()) return {};
+    return [self = *this](A... args) -> R { return self(std::forward<A>(args)...); };
+  }
+
+ private:
+  R CallWith(lua_State* L, A... args) const {
+    int base = lua_gettop(L);
     lua_pushcfunction(L, Traceback);
     function_.PushValid(L);
     try {
@@ -50,19 +109,13 @@ class Callback<R(A...)> {
       lua_settop(L, base);
       return Default();
     }
-    Watchdog::Call call;
-    if (lua_pcall(L, sizeof...(A), std::is_void_v<R> ? 0 : 1, -static_cast<int>(sizeof...(A)) - 2) != LUA_OK) {
+    int status = Protected(L, sizeof...(A), std::is_void_v<R> ? 0 : 1, -static_cast<int>(sizeof...(A)) - 2);
+    if (status != LUA_OK) {
       ReportCallError(L, "Lua callback");
-      if constexpr (kPlain) {
-        lua_pop(L, 2);  // the error and the handler
-      } else {
-        lua_settop(L, base);
-      }
+      lua_settop(L, base);
       return Default();
     }
-    if constexpr (kPlain) {
-      lua_pop(L, 1);  // the handler
-    } else if constexpr (std::is_void_v<R>) {
+    if constexpr (std::is_void_v<R>) {
       lua_settop(L, base);
     } else {
       R result = Default();
@@ -77,15 +130,28 @@ class Callback<R(A...)> {
     }
   }
 
-  // A std::function sharing the reference.
-  operator std::function<R(A...)>() const {
-    if (!function_.valid()) return {};
-    return [self = *this](A... args) -> R { return self(std::forward<A>(args)...); };
-  }
-
- private:
   static R Default() {
     if constexpr (!std::is_void_v<R>) return R{};
+  }
+  static int Protected(lua_State* L, int args, int results, int handler) {
+    Watchdog::Call call;
+    ++CallBatch::depth_;
+    int status = lua_pcall(L, args, results, handler);
+    --CallBatch::depth_;
+    return status;
+  }
+  // With the handler at `handler`, or with one of its own (pushed under the function and popped
+  // after) when that is 0. Cleans up relative to the top instead of reading it.
+  void CallPlain(lua_State* L, int handler) const {
+    bool own = handler == 0;
+    if (own) lua_pushcfunction(L, Traceback);
+    function_.PushValid(L);
+    if (Protected(L, 0, 0, own ? -2 : handler) != LUA_OK) {
+      ReportCallError(L, "Lua callback");
+      lua_pop(L, own ? 2 : 1);  // the error, and the handler if it was its own
+      return;
+    }
+    if (own) lua_pop(L, 1);
   }
   LuaRef function_;
 };
