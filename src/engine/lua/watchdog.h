@@ -17,14 +17,25 @@ class Watchdog {
   static void Watch(lua_State* L);
 
   // Marks a call from the host into Lua while it lives; calls nested in it (Lua calling the
-  // host calling Lua) count as part of it.
+  // host calling Lua) count as part of it. Inline: every behaviour's update makes one.
   class Call {
    public:
-    Call();
-    ~Call();
+    Call() {
+      if (depth_++ == 0) started_ = 0;
+    }
+    ~Call() { --depth_; }
     Call(const Call&) = delete;
     Call& operator=(const Call&) = delete;
   };
+
+ private:
+  static void Check(lua_State* L, lua_Debug*);
+
+  static inline int depth_ = 0;
+  // When the outermost call started, as the first check in it saw the clock; 0 until then. The
+  // clock is read by the check, never by the call itself, since host-to-Lua calls run by the
+  // ten thousand each frame and most end long before the first check.
+  static inline double started_ = 0;
 };
 
 }  // namespace engine::lua
