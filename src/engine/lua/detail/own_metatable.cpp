@@ -9,13 +9,10 @@ namespace {
 // Slow reads in a row, in the shape a proxy has, before it switches to the other one.
 constexpr std::int32_t kSwitchAfter = 8;
 
-// The registry's table of the proxies with a metatable of their own.
+// Addresses used as unique keys: the registry's table of the proxies with a metatable of their
+// own, and the proxy in its member cache (scripts cannot make a light userdata to read it).
 char kOwners;
-// The proxy's key in its member cache. A short string is the quickest key to read; no member
-// name starts with a zero byte, so no member read meets it.
-constexpr char kProxyKey[] = "\0proxy";
-
-void PushProxyKey(lua_State* L) { lua_pushlstring(L, kProxyKey, sizeof kProxyKey - 1); }
+char kProxy;
 
 // Builds the proxy's own metatable, keeps it as the proxy's user value and leaves it on top.
 void CreateOwnMetatable(lua_State* L, int index, const ClassInfo* cls) {
@@ -31,9 +28,8 @@ void CreateOwnMetatable(lua_State* L, int index, const ClassInfo* cls) {
   lua_pop(L, 1);  // own
   lua_pushliteral(L, "__index");
   lua_createtable(L, 0, 2);  // own, "__index", cache: the proxy and room for a method
-  PushProxyKey(L);
   lua_pushvalue(L, index);
-  lua_rawset(L, -3);
+  lua_rawsetp(L, -2, &kProxy);
   lua_rawgeti(L, LUA_REGISTRYINDEX, cls->cacheMetatable);
   lua_setmetatable(L, -2);
   lua_rawset(L, own);  // own
@@ -47,7 +43,7 @@ void CreateOwnMetatable(lua_State* L, int index, const ClassInfo* cls) {
 }
 
 // A member cache's __index, called with the cache and the key; upvalue 1 is the class's lookup
-// table, 2 the proxy's key.
+// table.
 int CacheMiss(lua_State* L) {
   lua_settop(L, 2);  // cache, key
   lua_pushvalue(L, 2);
@@ -63,8 +59,7 @@ int CacheMiss(lua_State* L) {
       return 1;  // nil: unknown members read nil
   }
   auto* property = static_cast<const Property*>(lua_touserdata(L, 3));
-  lua_pushvalue(L, lua_upvalueindex(2));
-  lua_rawget(L, 1);  // cache, key, property, proxy
+  lua_rawgetp(L, 1, &kProxy);  // cache, key, property, proxy
   Proxy* proxy = ToProxy(L, 4);
   if (proxy && ++proxy->lean >= kSwitchAfter) {
     proxy->lean = 0;
@@ -89,8 +84,7 @@ void OpenOwnMetatables(lua_State* L) {
 void CreateCacheMetatable(lua_State* L, ClassInfo* cls, int lookup) {
   lua_createtable(L, 0, 1);
   lua_pushvalue(L, lookup);
-  PushProxyKey(L);
-  lua_pushcclosure(L, CacheMiss, 2);
+  lua_pushcclosure(L, CacheMiss, 1);
   lua_setfield(L, -2, "__index");  // a fresh table without a metatable: cannot raise
   cls->cacheMetatable = luaL_ref(L, LUA_REGISTRYINDEX);
 }
