@@ -6,7 +6,7 @@
 namespace engine::lua {
 namespace {
 
-// Slow reads in a row, in the shape a proxy has, before it switches to the other one.
+// Slow reads since its last switch, in the shape a proxy has, before it takes the other one.
 constexpr std::int32_t kSwitchAfter = 8;
 
 // Addresses used as unique keys: the registry's table of the proxies with a metatable of their
