@@ -116,8 +116,11 @@ int InstanceIndex(lua_State* L) {
       return 1;  // nil
   }
   auto* property = static_cast<const Property*>(lua_touserdata(L, 2));
+  // A property read weighs against the method lookups that would switch the metatable.
+  Proxy* proxy = ToProxy(L, 1);
+  if (proxy && proxy->lean > 0) --proxy->lean;
   // The getter's value goes on top of the property slot and is the one result.
-  return Trampoline(L, [&] { return property->get(L, SelfOf(L, 1, property->owner, property->name)); });
+  return Trampoline(L, [&] { return property->get(L, SelfOf(L, proxy, 1, property->owner, property->name)); });
 }
 
 void SetInstanceIndex(lua_State* L, int metatable, int lookup, const ClassInfo* cls) {
@@ -252,7 +255,7 @@ void PushObject(lua_State* L, Object* object) {
   }
   lua_pop(L, 1);
   auto* proxy = static_cast<Proxy*>(lua_newuserdata(L, sizeof(Proxy)));  // cache, proxy
-  *proxy = Proxy{Proxy::kMark, cls, object->id(), nullptr, 0};
+  *proxy = Proxy{Proxy::kMark, cls, {.id = object->id()}, 0};
   lua_rawgeti(L, LUA_REGISTRYINDEX, cls->metatable);
   lua_setmetatable(L, -2);
   lua_pushvalue(L, -1);
@@ -262,7 +265,7 @@ void PushObject(lua_State* L, Object* object) {
 
 void PushOwned(lua_State* L, const ClassInfo* cls, void* copy) {
   auto* proxy = static_cast<Proxy*>(lua_newuserdata(L, sizeof(Proxy)));
-  *proxy = Proxy{Proxy::kMark, cls, {}, copy, 0};
+  *proxy = Proxy{Proxy::kMark, cls, {.owned = copy}, 0};
   lua_rawgeti(L, LUA_REGISTRYINDEX, cls->metatable);
   lua_setmetatable(L, -2);
 }

@@ -102,8 +102,10 @@ struct Proxy {
   static constexpr std::uint64_t kMark = 0x51'55'49'4c'4c'50'52'58;  // "QUILLPRX"
   std::uint64_t mark;
   const ClassInfo* cls;
-  ObjectId id;   // host objects
-  void* owned;   // other classes: the copy this userdata owns, as a pointer to `cls`'s type
+  union {
+    ObjectId id;   // host objects
+    void* owned;   // other classes: the copy this userdata owns, as a pointer to `cls`'s type
+  };
   // Classes with instance properties: the slow member reads counted towards a change of
   // metatable (detail/own_metatable.h).
   std::int32_t lean;
