@@ -9,8 +9,9 @@
 //                  and the proxy itself; its metatable, one per class, has a function __index
 //                  that finds a method (and caches it) or reads a property of the proxy.
 // A property read then costs a cache miss more, so a proxy whose reads turn to properties
-// switches back; it keeps its own metatable (as its user value) for the next switch. Each shape
-// counts only the reads it serves slowly, so a proxy used both ways alternates between them.
+// switches back; it keeps its own metatable (as its user value) for the next switch. With the
+// class's metatable, method lookups count towards the switch and property reads against it, so
+// a proxy used both ways about evenly keeps the class's; with its own, property reads count.
 // Scripts see no difference: the cache is reached only through the protected metatable, and a
 // class whose members change gives its proxies the shared metatable back and drops their own.
 #include <lua.hpp>
