@@ -12,6 +12,12 @@ find_package(benchmark REQUIRED)
 find_package(Protobuf REQUIRED)
 find_package(Freetype REQUIRED)
 pkg_check_modules(LUA53 REQUIRED IMPORTED_TARGET lua5.3)
+# Lua linked from its static archive (liblua5.3-dev ships it): a bound call is mostly Lua API
+# calls, which then go straight to the function instead of through the shared library's PLT.
+find_library(LUA53_ARCHIVE NAMES liblua5.3.a HINTS ${LUA53_LIBRARY_DIRS} REQUIRED)
+add_library(Lua53::Lua53 INTERFACE IMPORTED)
+target_include_directories(Lua53::Lua53 INTERFACE ${LUA53_INCLUDE_DIRS})
+target_link_libraries(Lua53::Lua53 INTERFACE ${LUA53_ARCHIVE} m ${CMAKE_DL_LIBS})
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 find_package(simdjson 3 REQUIRED)

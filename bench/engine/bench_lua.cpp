@@ -8,6 +8,7 @@
 #include "support/thread_clock.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/log/log.h"
 #include "engine/loop/player_loop.h"
@@ -54,7 +55,7 @@ int HandValue(lua_State* L) {
   return 1;
 }
 int HandGc(lua_State* L) {
-  delete *static_cast<Counter**>(luaL_checkudata(L, 1, kHandName));
+  delete *static_cast<Counter**>(luaL_checkudata(L, 1, kHandName));  // null for pushed stand-ins
   return 0;
 }
 
@@ -67,6 +68,26 @@ void BindHandCounter(lua_State* L) {
   lua_setfield(L, -2, "__gc");
   lua_pop(L, 1);
   lua_register(L, "newHandCounter", HandNew);
+}
+
+// Many distinct host objects, pushed by index: ours through the proxy cache, the hand-written
+// binding's as a fresh userdata each time.
+constexpr int kDistinct = 10000;
+std::vector<GameObject*>& Distinct() {
+  static std::vector<GameObject*> objects;
+  return objects;
+}
+int PushDistinct(lua_State* L) {
+  GameObject* go = Distinct()[static_cast<std::size_t>(lua_tointeger(L, 1))];
+  return Trampoline(L, [&] {
+    PushObject(L, go);
+    return 1;
+  });
+}
+int HandPushDistinct(lua_State* L) {
+  *static_cast<Counter**>(lua_newuserdata(L, sizeof(Counter*))) = nullptr;
+  luaL_setmetatable(L, kHandName);
+  return 1;
 }
 
 int RawIsNull(lua_State* L) {
@@ -88,6 +109,9 @@ struct World {
     lua_register(host.state(), "rawIsNull", RawIsNull);
     lua_register(host.state(), "isNull", BoundIsNull);
     BindHandCounter(host.state());
+    lua_register(host.state(), "pushDistinct", PushDistinct);
+    lua_register(host.state(), "handPushDistinct", HandPushDistinct);
+    for (int i = 0; i < kDistinct; ++i) Distinct().push_back(GameObject::Create("distinct"));
     ClassBuilder<PlainCounter>(host, "bench.PlainCounter").Constructor<>().Method("Add", &PlainCounter::Add);
     ClassBuilder<RichCounter>(host, "bench.RichCounter")
         .Constructor<>()
@@ -114,10 +138,13 @@ double Seconds(const char* chunk) {
 }
 
 // The two run in turns; each side's fastest turn stands for it, as the one least disturbed.
-void Measure(benchmark::State& state, const char* bound, const char* baseline) {
+// `fresh` collects all garbage before each turn (untimed), so that no proxy survives one.
+void Measure(benchmark::State& state, const char* bound, const char* baseline, bool fresh = false) {
   double b = 1e9, r = 1e9;
   for (auto _ : state) {
+    if (fresh) TheWorld().host.FullGc();
     b = std::min(b, Seconds(bound));
+    if (fresh) TheWorld().host.FullGc();
     r = std::min(r, Seconds(baseline));
   }
   state.counters["bound_ns"] = b / 200000 * 1e9;
@@ -136,6 +163,48 @@ void MethodBesidePropertiesAgainstHandWritten(benchmark::State& state) {
 void PropertyReadAgainstHandWrittenGetter(benchmark::State& state) {
   Measure(state, "local c = rich for i = 1, n do local v = c.value end",
           "local c = hand for i = 1, n do local v = c:GetValue() end");
+}
+// Both kinds of read by turns on one object.
+void MethodAndPropertyByTurnsAgainstHandWritten(benchmark::State& state) {
+  Measure(state, "local c = rich for i = 1, n, 2 do c:Add(1) local v = c.value end",
+          "local c = hand for i = 1, n, 2 do c:Add(1) local v = c:GetValue() end");
+}
+// Proxies made for objects that had none; every object once per 10,000 of the n pushes.
+void PushDistinctObjects(benchmark::State& state) {
+  Measure(state, "local f = pushDistinct for i = 0, n - 1 do local g = f(i % 10000) end",
+          "local f = handPushDistinct for i = 0, n - 1 do local g = f(i % 10000) end", true);
+}
+// The memory a proxy takes while it lives: pushed only, or also used for method calls (which
+// gives it a metatable of its own), against the hand-written binding's userdata.
+void ProxyMemory(benchmark::State& state) {
+  lua_State* L = TheWorld().host.state();
+  // Finalized userdata are freed by the collection after the one that finalizes them.
+  auto bytes = [&] {
+    TheWorld().host.FullGc();
+    TheWorld().host.FullGc();
+    return lua_gc(L, LUA_GCCOUNT, 0) * 1024.0 + lua_gc(L, LUA_GCCOUNTB, 0);
+  };
+  LuaRef keep = TheWorld().host.DoString("return function(f) kept = {} for i = 0, 9999 do kept[i + 1] = f(i) end end").values.at(0);
+  auto bytesPerProxy = [&](const char* make) {
+    LuaRef f = TheWorld().host.DoString(std::string("return function(i) ") + make + " end").values.at(0);
+    Callback<void(LuaRef)> run(keep);
+    TheWorld().host.DoString("kept = nil");
+    double before = bytes();
+    run(f);
+    double after = bytes();
+    TheWorld().host.DoString("kept = nil");
+    return (after - before) / kDistinct;
+  };
+  double pushed = 0, used = 0, hand = 0;
+  for (auto _ : state) {
+    pushed = bytesPerProxy("return pushDistinct(i)");
+    used = bytesPerProxy("local g = pushDistinct(i) for k = 1, 10 do g:SetActive(true) end return g");
+    hand = bytesPerProxy("return handPushDistinct(i)");
+  }
+  state.counters["pushed_bytes"] = pushed;
+  state.counters["used_bytes"] = used;
+  state.counters["baseline_bytes"] = hand;
+  state.counters["ratio"] = used / hand;
 }
 void BoundMethodAgainstRawFunction(benchmark::State& state) {
   Measure(state, "local go = go for i = 1, n do go:SetActive(true) end",
@@ -162,6 +231,9 @@ void CallOnDestroyedObjectRaises(benchmark::State& state) {
 BENCHMARK(MethodWithoutPropertiesAgainstHandWritten)->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(MethodBesidePropertiesAgainstHandWritten)->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(PropertyReadAgainstHandWrittenGetter)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(MethodAndPropertyByTurnsAgainstHandWritten)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(PushDistinctObjects)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(ProxyMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BoundMethodAgainstRawFunction)->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BoundMethodAgainstRawMethodLookup)->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(PushLiveObject)->Iterations(15)->Unit(benchmark::kMillisecond);

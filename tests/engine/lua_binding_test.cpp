@@ -38,6 +38,14 @@ struct Lookup {
   }
 };
 
+// Two classes with a method of the same name.
+struct Left {
+  int n = 1;
+};
+struct Right {
+  int n = 2;
+};
+
 class Binding : public quill::test::LuaTest {
  protected:
   void SetUp() override {
@@ -73,7 +81,21 @@ class Binding : public quill::test::LuaTest {
         })
         .Static("Echo", [](std::vector<std::uint8_t> bytes) { return bytes; })
         .Static("TypeOf", [](TypeArg type) { return type.cls->name; });
+    ClassBuilder<Left>(host, "Quill.Left").Constructor<>().Property("n", &Left::n).Method("Name", [](const Left&) {
+      return std::string("left");
+    });
+    ClassBuilder<Right>(host, "Quill.Right").Constructor<>().Property("n", &Right::n).Method("Name", [](const Right&) {
+      return std::string("right");
+    });
   }
+};
+
+// How a proxy has been used so far: many method calls, many property reads, or both by turns.
+constexpr const char* kUses[] = {
+    "",
+    "for i = 1, 40 do s:Area() end",
+    "for i = 1, 40 do s:Area() end for i = 1, 40 do local _ = s.side end",
+    "for i = 1, 40 do s:Area() local _ = s.kind end",
 };
 
 TEST_F(Binding, OutArgumentsFollowTheResultInDeclarationOrder) {
@@ -179,6 +201,60 @@ TEST_F(Binding, MembersReadTheSameWithOrWithoutPropertiesOfTheirOwn) {
   EXPECT_THAT(Fails("Quill.Net.Simple.Circle.New().kind = 'x'"), HasSubstr("'Quill.Net.Simple.Shape.kind' is read-only"));
 }
 
+TEST_F(Binding, MembersReadTheSameHoweverTheProxyHasBeenUsed) {
+  for (const char* use : kUses) {
+    SCOPED_TRACE(use);
+    Run(std::string("s = Quill.Net.Simple.Square.New(3) ") + use + R"(
+      area, method, missing, mt = s:Area(), type(s.Area), s.nothing, getmetatable(s)
+      s.side = 2
+      s.label = "again"
+      side, label, kind, text = s.side, s.label, s.kind, tostring(s)
+    )");
+    EXPECT_DOUBLE_EQ(Global<double>("area"), 9);
+    EXPECT_EQ(Global<std::string>("method"), "function");
+    EXPECT_TRUE(Global<LuaRef>("missing").type() == LUA_TNIL);
+    EXPECT_EQ(Global<std::string>("mt"), "Quill.Net.Simple.Square");
+    EXPECT_DOUBLE_EQ(Global<double>("side"), 2);
+    EXPECT_EQ(Global<std::string>("label"), "again");
+    EXPECT_EQ(Global<std::string>("kind"), "a shape");
+    EXPECT_THAT(Global<std::string>("text"), HasSubstr("Quill.Net.Simple.Square: "));
+    EXPECT_THAT(Fails("s.kind = 'x'"), HasSubstr("'Quill.Net.Simple.Shape.kind' is read-only"));
+    EXPECT_THAT(Fails("s.nothing = 1"), HasSubstr("cannot set 'nothing': Quill.Net.Simple.Square has no such property"));
+    EXPECT_THAT(Fails("s.Area = 1"), HasSubstr("cannot set 'Area': Quill.Net.Simple.Square has no such property"));
+    EXPECT_THAT(Fails("s.side = 'wide'"), HasSubstr("bad value for 'Quill.Net.Simple.Square.side' (number expected, got string)"));
+    Run("for i = 1, 40 do assert(s.nothing == nil and s[1] == nil and s[true] == nil) end");
+  }
+}
+
+TEST_F(Binding, AMethodFoundThroughOneProxyAnswersForItsOwnClassOnly) {
+  Run(R"(
+    local a, b, c, s = Quill.Left.New(), Quill.Right.New(), Quill.Net.Simple.Circle.New(), Quill.Net.Simple.Square.New(2)
+    names, areas = {}, 0
+    for i = 1, 40 do
+      names[a:Name() .. b:Name()] = true
+      areas = areas + c:Area() + s:Area()
+    end
+    names = next(names) .. (next(names, next(names)) or "")
+    wrongSelf = select(2, pcall(a.Name, b))
+  )");
+  EXPECT_EQ(Global<std::string>("names"), "leftright");
+  EXPECT_DOUBLE_EQ(Global<double>("areas"), 40 * (3 + 4));
+  EXPECT_THAT(Global<std::string>("wrongSelf"), HasSubstr("Quill.Left.Name needs a Quill.Left as self, got Quill.Right"));
+}
+
+TEST_F(Binding, AMethodReplacedAfterProxiesFoundItAnswersInItsNewForm) {
+  Run("c = Quill.Net.Simple.Circle.New() for i = 1, 40 do before = c:Area() end");
+  const Extension<Circle> flat("FlatCircle", [](ExtensionBuilder<Circle>& ext) {
+    ext.Method("Area", [](const Circle&) { return 42.0; });
+  });
+  ApplyExtensions(host);
+  Run("after, fresh = c:Area(), Quill.Net.Simple.Circle.New():Area() for i = 1, 40 do again = c:Area() end");
+  EXPECT_DOUBLE_EQ(Global<double>("before"), 3);
+  EXPECT_DOUBLE_EQ(Global<double>("after"), 42);
+  EXPECT_DOUBLE_EQ(Global<double>("fresh"), 42);
+  EXPECT_DOUBLE_EQ(Global<double>("again"), 42);
+}
+
 TEST_F(Binding, NestedGlobalNamesShareTheirTablesAndTypeArguments) {
   Run(R"(
     sameTable = rawequal(Quill.Net.Simple, Quill.Net.Simple)
@@ -199,6 +275,15 @@ TEST_F(Binding, OwnedCopiesAreFreedByTheCollector) {
   EXPECT_EQ(Square::alive, 1);
   host.Close();
   EXPECT_EQ(Square::alive, 0);
+}
+
+TEST_F(Binding, OwnedCopiesUsedForMethodCallsAreFreedByTheCollectorToo) {
+  for (const char* use : kUses) {
+    SCOPED_TRACE(use);
+    Run(std::string("for k = 1, 100 do local s = Quill.Net.Simple.Square.New(k) ") + use + " end");
+    host.FullGc();
+    EXPECT_EQ(Square::alive, 0);
+  }
 }
 
 TEST_F(Binding, ApiDumpListsClassesMembersAndKinds) {

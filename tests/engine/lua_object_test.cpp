@@ -78,6 +78,24 @@ TEST_F(LuaObjects, ADestroyedObjectTestsAsNullAndItsUseRaisesAClearError) {
   Run("engine.Object.Destroy(go)");
 }
 
+TEST_F(LuaObjects, ADestroyedObjectRaisesHoweverItsProxyHasBeenUsed) {
+  const char* uses[] = {
+      "for i = 1, 40 do go:SetActive(true) end",
+      "for i = 1, 40 do go:SetActive(true) end for i = 1, 40 do local _ = go.name end",
+      "for i = 1, 40 do go:SetActive(true) local _ = go.name end",
+  };
+  for (const char* use : uses) {
+    SCOPED_TRACE(use);
+    Run(std::string("go = engine.GameObject.New('doomed') ") + use +
+        " same = rawequal(go, go.transform.gameObject) engine.Object.DestroyImmediate(go)");
+    EXPECT_TRUE(Global<bool>("same"));
+    EXPECT_THAT(Fails("go:SetActive(false)"), HasSubstr("engine.GameObject.SetActive: the engine.GameObject has been destroyed"));
+    EXPECT_THAT(Fails("return go.name"), HasSubstr("engine.Object.name: the engine.Object has been destroyed"));
+    Run("text = tostring(go)");
+    EXPECT_EQ(Global<std::string>("text"), "destroyed engine.GameObject");
+  }
+}
+
 TEST_F(LuaObjects, GameObjectAndTransformThroughScripts) {
   Run(R"(
     local root = engine.GameObject.New("root")

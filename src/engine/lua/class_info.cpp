@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/lua/detail/own_metatable.h"
+#include "engine/lua/detail/self_check.h"
 #include "engine/lua/failure.h"
 #include "engine/lua/host_state.h"
 
@@ -36,29 +38,6 @@ std::string NoOverload(const Function& fn, lua_State* L, int first, int count) {
                      candidates);
 }
 
-
-[[noreturn]] void BadSelf(lua_State* L, int index, const ClassInfo* cls, const std::string& member, bool destroyed);
-
-// Self of a bound call, or an error naming the member. The usual case, a live instance of the
-// class itself, is checked inline; bases, destroyed objects and strangers take the long way.
-inline void* SelfOf(lua_State* L, int index, const ClassInfo* cls, const std::string& member) {
-  if (Proxy* proxy = ToProxy(L, index); proxy && proxy->cls == cls) {
-    if (!cls->isObject) {
-      if (proxy->owned) return proxy->owned;
-    } else if (Object* object = Object::Resolve(proxy->id)) {
-      return cls->fromObject(object);
-    }
-  }
-  bool destroyed = false;
-  if (void* instance = ToInstance(L, index, cls, &destroyed)) return instance;
-  BadSelf(L, index, cls, member, destroyed);
-}
-
-void BadSelf(lua_State* L, int index, const ClassInfo* cls, const std::string& member, bool destroyed) {
-  if (destroyed) throw LuaError(fmt::format("{}: the {} has been destroyed", member, cls->name));
-  throw LuaError(fmt::format("{} needs a {} as self, got {} (call methods with ':')", member, cls->name,
-                             TypeNameAt(L, index)));
-}
 
 const Overload* Choose(const Function& fn, lua_State* L, int first, int count) {
   for (const Overload& o : fn.overloads) {
@@ -125,10 +104,23 @@ std::string KeyText(lua_State* L, int index) {
 // Instances: upvalue 1 is the class's lookup table, 2 the ClassInfo.
 int InstanceIndex(lua_State* L) {
   lua_settop(L, 2);  // instance, key
-  if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TLIGHTUSERDATA) return 1;  // a method, or nil
+  switch (lua_rawget(L, lua_upvalueindex(1))) {  // instance, member
+    case LUA_TLIGHTUSERDATA:
+      break;
+    case LUA_TFUNCTION: {
+      auto* cls = static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(2)));
+      if (Proxy* proxy = ToProxy(L, 1); proxy && proxy->cls == cls) NoteMethodLookup(L, 1, proxy);
+      return 1;
+    }
+    default:
+      return 1;  // nil
+  }
   auto* property = static_cast<const Property*>(lua_touserdata(L, 2));
+  // A property read weighs against the method lookups that would switch the metatable.
+  Proxy* proxy = ToProxy(L, 1);
+  if (proxy && proxy->lean > 0) --proxy->lean;
   // The getter's value goes on top of the property slot and is the one result.
-  return Trampoline(L, [&] { return property->get(L, SelfOf(L, 1, property->owner, property->name)); });
+  return Trampoline(L, [&] { return property->get(L, SelfOf(L, proxy, 1, property->owner, property->name)); });
 }
 
 void SetInstanceIndex(lua_State* L, int metatable, int lookup, const ClassInfo* cls) {
@@ -215,6 +207,11 @@ void SetClosure(lua_State* L, int table, const char* key, lua_CFunction fn, int 
 
 }  // namespace
 
+void BadSelf(lua_State* L, int index, const ClassInfo* cls, const std::string& member, bool destroyed) {
+  if (destroyed) throw LuaError(fmt::format("{}: the {} has been destroyed", member, cls->name));
+  throw LuaError(fmt::format("{} needs a {} as self, got {} (call methods with ':')", member, cls->name,
+                             TypeNameAt(L, index)));
+}
 
 void* ToInstance(lua_State* L, int index, const ClassInfo* target, bool* destroyed) {
   Proxy* proxy = ToProxy(L, index);
@@ -258,7 +255,7 @@ void PushObject(lua_State* L, Object* object) {
   }
   lua_pop(L, 1);
   auto* proxy = static_cast<Proxy*>(lua_newuserdata(L, sizeof(Proxy)));  // cache, proxy
-  *proxy = Proxy{Proxy::kMark, cls, object->id(), nullptr};
+  *proxy = Proxy{Proxy::kMark, cls, {.id = object->id()}, 0};
   lua_rawgeti(L, LUA_REGISTRYINDEX, cls->metatable);
   lua_setmetatable(L, -2);
   lua_pushvalue(L, -1);
@@ -268,7 +265,7 @@ void PushObject(lua_State* L, Object* object) {
 
 void PushOwned(lua_State* L, const ClassInfo* cls, void* copy) {
   auto* proxy = static_cast<Proxy*>(lua_newuserdata(L, sizeof(Proxy)));
-  *proxy = Proxy{Proxy::kMark, cls, {}, copy};
+  *proxy = Proxy{Proxy::kMark, cls, {.owned = copy}, 0};
   lua_rawgeti(L, LUA_REGISTRYINDEX, cls->metatable);
   lua_setmetatable(L, -2);
 }
@@ -294,6 +291,7 @@ void OpenClassRuntime(lua_State* L) {
   lua_setfield(L, -2, "__mode");
   lua_setmetatable(L, -2);
   lua_rawsetp(L, LUA_REGISTRYINDEX, &kObjectCache);
+  OpenOwnMetatables(L);
 }
 
 void CreateClassTables(lua_State* L, ClassInfo* cls) {
@@ -315,6 +313,7 @@ void CreateClassTables(lua_State* L, ClassInfo* cls) {
   lua_newtable(L);  // lookup, metatable
   int mt = lua_gettop(L);
   SetInstanceIndex(L, mt, lookup, cls);
+  CreateCacheMetatable(L, cls, lookup);
   lua_pushvalue(L, lookup);
   lua_pushlightuserdata(L, cls);
   SetClosure(L, mt, "__newindex", InstanceNewIndex, 2);
@@ -351,6 +350,7 @@ void BindMethod(lua_State* L, const ClassInfo* cls, const Function* function) {
   lua_pushcclosure(L, Dispatch, 1);
   lua_rawset(L, -3);
   lua_pop(L, 1);
+  ForgetOwnMetatables(L, cls);
 }
 
 void BindStatic(lua_State* L, const ClassInfo* cls, const Function* function) {
@@ -374,6 +374,7 @@ void BindProperty(lua_State* L, ClassInfo* cls, const Property* property) {
     lua_pop(L, 1);
   }
   lua_pop(L, 1);
+  if (!property->isStatic) ForgetOwnMetatables(L, cls);
 }
 
 void BindEnum(lua_State* L, const ClassInfo* cls, const std::string& name,

@@ -11,7 +11,9 @@
 //                 is the lookup table itself, so a method call is one raw table read, as in a
 //                 binding written by hand. From its first property on, __index is a function
 //                 over the lookup table (a chained table would hand the fallback the table, not
-//                 the instance, and properties need the instance). __newindex is a function.
+//                 the instance, and properties need the instance); a proxy used mostly
+//                 for method calls then gets a metatable of its own (detail/own_metatable.h).
+//                 __newindex is a function.
 // An instance is a `Proxy`: host objects (engine::Object) keep only their weak handle and are
 // resolved on every use, so a destroyed object raises a clear error instead of being touched;
 // other classes own a heap copy freed by __gc. One host object has one proxy: a weak-valued
@@ -85,6 +87,7 @@ struct ClassInfo {
   int lookup = LUA_NOREF;
   int classTable = LUA_NOREF;
   int staticLookup = LUA_NOREF;
+  int cacheMetatable = LUA_NOREF;  // of its proxies' member caches (detail/own_metatable.h)
 
   bool IsA(const ClassInfo* other) const {
     for (const ClassInfo* c = this; c; c = c->base)
@@ -99,8 +102,13 @@ struct Proxy {
   static constexpr std::uint64_t kMark = 0x51'55'49'4c'4c'50'52'58;  // "QUILLPRX"
   std::uint64_t mark;
   const ClassInfo* cls;
-  ObjectId id;   // host objects
-  void* owned;   // other classes: the copy this userdata owns, as a pointer to `cls`'s type
+  union {
+    ObjectId id;   // host objects
+    void* owned;   // other classes: the copy this userdata owns, as a pointer to `cls`'s type
+  };
+  // Classes with instance properties: the slow member reads counted towards a change of
+  // metatable (detail/own_metatable.h).
+  std::int32_t lean;
 };
 
 // The proxy at `index`, or null when the value is not one of ours. Inline: every bound call

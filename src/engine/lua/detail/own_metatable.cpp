@@ -1,0 +1,123 @@
+#include "engine/lua/detail/own_metatable.h"
+
+#include "engine/lua/detail/self_check.h"
+#include "engine/lua/failure.h"
+
+namespace engine::lua {
+namespace {
+
+// Slow reads since its last switch, in the shape a proxy has, before it takes the other one.
+constexpr std::int32_t kSwitchAfter = 8;
+
+// Addresses used as unique keys: the registry's table of the proxies with a metatable of their
+// own, and the proxy in its member cache (scripts cannot make a light userdata to read it).
+char kOwners;
+char kProxy;
+
+// Builds the proxy's own metatable, keeps it as the proxy's user value and leaves it on top.
+void CreateOwnMetatable(lua_State* L, int index, const ClassInfo* cls) {
+  lua_createtable(L, 0, 6);  // own
+  int own = lua_gettop(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, cls->metatable);  // own, class metatable
+  lua_pushnil(L);
+  while (lua_next(L, -2)) {  // own, class metatable, key, value
+    lua_pushvalue(L, -2);
+    lua_insert(L, -2);
+    lua_rawset(L, own);
+  }
+  lua_pop(L, 1);  // own
+  lua_pushliteral(L, "__index");
+  lua_createtable(L, 0, 2);  // own, "__index", cache: the proxy and room for a method
+  lua_pushvalue(L, index);
+  lua_rawsetp(L, -2, &kProxy);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, cls->cacheMetatable);
+  lua_setmetatable(L, -2);
+  lua_rawset(L, own);  // own
+  lua_pushvalue(L, own);
+  lua_setuservalue(L, index);
+  lua_rawgetp(L, LUA_REGISTRYINDEX, &kOwners);  // own, owners
+  lua_pushvalue(L, index);
+  lua_pushboolean(L, 1);
+  lua_rawset(L, -3);
+  lua_pop(L, 1);  // own
+}
+
+// A member cache's __index, called with the cache and the key; upvalue 1 is the class's lookup
+// table.
+int CacheMiss(lua_State* L) {
+  lua_settop(L, 2);  // cache, key
+  lua_pushvalue(L, 2);
+  switch (lua_rawget(L, lua_upvalueindex(1))) {  // cache, key, member
+    case LUA_TFUNCTION:
+      lua_pushvalue(L, 2);
+      lua_pushvalue(L, 3);
+      lua_rawset(L, 1);  // cache, key, method
+      return 1;
+    case LUA_TLIGHTUSERDATA:
+      break;
+    default:
+      return 1;  // nil: unknown members read nil
+  }
+  auto* property = static_cast<const Property*>(lua_touserdata(L, 3));
+  lua_rawgetp(L, 1, &kProxy);  // cache, key, property, proxy
+  Proxy* proxy = ToProxy(L, 4);
+  if (proxy && ++proxy->lean >= kSwitchAfter) {
+    proxy->lean = 0;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, proxy->cls->metatable);
+    lua_setmetatable(L, 4);
+  }
+  // The getter's value goes on top and is the one result.
+  return Trampoline(L, [&] { return property->get(L, SelfOf(L, proxy, 4, property->owner, property->name)); });
+}
+
+}  // namespace
+
+void OpenOwnMetatables(lua_State* L) {
+  lua_newtable(L);           // owners
+  lua_createtable(L, 0, 1);  // owners, mt
+  lua_pushliteral(L, "k");
+  lua_setfield(L, -2, "__mode");
+  lua_setmetatable(L, -2);
+  lua_rawsetp(L, LUA_REGISTRYINDEX, &kOwners);
+}
+
+void CreateCacheMetatable(lua_State* L, ClassInfo* cls, int lookup) {
+  lua_createtable(L, 0, 1);
+  lua_pushvalue(L, lookup);
+  lua_pushcclosure(L, CacheMiss, 1);
+  lua_setfield(L, -2, "__index");  // a fresh table without a metatable: cannot raise
+  cls->cacheMetatable = luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+void NoteMethodLookup(lua_State* L, int index, Proxy* proxy) {
+  if (++proxy->lean < kSwitchAfter) return;
+  proxy->lean = 0;
+  index = lua_absindex(L, index);
+  if (lua_getuservalue(L, index) != LUA_TTABLE) {
+    lua_pop(L, 1);
+    CreateOwnMetatable(L, index, proxy->cls);
+  }
+  lua_setmetatable(L, index);
+}
+
+void ForgetOwnMetatables(lua_State* L, const ClassInfo* cls) {
+  lua_rawgetp(L, LUA_REGISTRYINDEX, &kOwners);  // owners
+  lua_pushnil(L);
+  while (lua_next(L, -2)) {  // owners, proxy, true
+    lua_pop(L, 1);
+    Proxy* proxy = ToProxy(L, -1);
+    if (proxy && proxy->cls == cls) {
+      proxy->lean = 0;
+      lua_rawgeti(L, LUA_REGISTRYINDEX, cls->metatable);
+      lua_setmetatable(L, -2);
+      lua_pushnil(L);
+      lua_setuservalue(L, -2);
+      lua_pushvalue(L, -1);
+      lua_pushnil(L);
+      lua_rawset(L, -4);  // clearing the current entry keeps the traversal valid
+    }
+  }
+  lua_pop(L, 1);
+}
+
+}  // namespace engine::lua
