@@ -12,7 +12,10 @@ namespace engine {
 namespace {
 
 TweenExtras& ExtrasOf(TweenRecord& r) {
-  if (!r.extras) r.extras = std::make_unique<TweenExtras>();
+  if (!r.extras) {
+    r.extras = std::make_unique<TweenExtras>();
+    Classify(r);
+  }
   return *r.extras;
 }
 
@@ -60,6 +63,8 @@ Tween& Tween::SetTarget(const Object* target) {
   if (TweenRecord* r = Live()) {
     r->hasTarget = target != nullptr;
     r->target = target && !target->destroyed() ? target->id() : ObjectId{};
+    r->resolvedAt = kNeverResolved;
+    Classify(*r);
   }
   return *this;
 }

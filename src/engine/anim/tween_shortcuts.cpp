@@ -22,6 +22,7 @@ Tween Drive(const char* what, typename PropertyTraits<P>::Target* target, typena
   r.object = r.target = target->destroyed() ? ObjectId{} : target->id();
   r.hasTarget = true;
   r.to = Pack(endValue);
+  Classify(r);
   return TweenStore::Get().Add(std::move(r), duration);
 }
 

@@ -40,26 +40,42 @@ struct TweenExtras {
   std::function<void()> onComplete;
 };
 
-struct TweenRecord {
+// A record's `resolvedAt` until its target is resolved.
+inline constexpr std::uint64_t kNeverResolved = ~std::uint64_t{0};
+
+// The first cache line holds all that a plain step reads and writes (see tween_steps.cpp), so
+// the frame's pass over plain tweens loads one line per tween; the rest sits in the second.
+struct alignas(64) TweenRecord {
   double elapsed = 0;
-  float duration = 0;
-  std::uint32_t slot = 0;  // of its handle
-  ObjectId object;         // the object whose property it drives
-  ObjectId target;         // what it dies with and is found by, when it has one
   PackedValue from;
   PackedValue to;
-  std::unique_ptr<TweenAccess> access;  // a custom tween's getter and setter
-  std::unique_ptr<TweenExtras> extras;
+  // The target as last resolved, and Object::releaseCount() then: good while that is unchanged.
+  Object* resolved = nullptr;
+  std::uint64_t resolvedAt = kNeverResolved;
+  float duration = 0;
   TweenProperty property = TweenProperty::Custom;
   Ease ease = Ease::OutQuad;
-  bool hasTarget = false;
-  bool unscaled = false;
-  bool started = false;
-  bool paused = false;
-  bool killed = false;
+  bool plain : 1 = false;  // see Classify
+  bool hasTarget : 1 = false;
+  bool unscaled : 1 = false;
+  bool started : 1 = false;
+  bool paused : 1 = false;
+  bool killed : 1 = false;
+
+  std::uint32_t slot = 0;  // of its handle
   // Calls of this tween's own functions on the stack: what it holds is released only once
   // none is, so a setter may kill its own tween and go on using what it captured.
   std::uint16_t calls = 0;
+  ObjectId object;  // the object whose property it drives
+  ObjectId target;  // what it dies with and is found by, when it has one
+  std::unique_ptr<TweenAccess> access;  // a custom tween's getter and setter
+  std::unique_ptr<TweenExtras> extras;
 };
+
+// A plain tween drives a property of its own target and has nothing extra (no delay, no
+// callbacks). Called whenever the property, the target or the extras change.
+inline void Classify(TweenRecord& r) {
+  r.plain = !r.extras && r.property != TweenProperty::Custom && r.hasTarget && r.object == r.target;
+}
 
 }  // namespace engine

@@ -99,52 +99,47 @@ void Advance(TweenRecord& r, double dt, Object* target) {
   if (done) FinishTween(r, true, true);
 }
 
-// A plain tween drives a property of its own target and has nothing extra (no delay, no
-// callbacks): its step runs no code of the game's, only the engine's setters. So inside a run
-// of plain tweens nothing can tell how the steps are arranged, and the pass takes a batch of
-// them of one property at a time: it resolves the batch's targets first, asking for each
-// object's memory as it goes, so that the cache misses overlap, then steps them in order with
-// the property's setter inline.
-bool Plain(const TweenRecord& r) {
-  return !r.extras && r.property != TweenProperty::Custom && r.hasTarget && r.object == r.target;
-}
-
-constexpr std::size_t kBatch = 32;
+// A plain tween's step runs no code of the game's, only the engine's setters, so inside a run
+// of plain tweens of one property nothing can tell how the steps are arranged: the pass steps
+// such a run in one loop with the property's setter inline. Each tween keeps its target as
+// last resolved and resolves it again only once some handle was released since; the target
+// of a tween a little ahead is asked for meanwhile, so that its cache miss overlaps the steps.
+constexpr std::size_t kAhead = 8;
 
 template <TweenProperty P>
 struct PlainRunOp {
-  // Steps the plain tweens of property P from `first`, at most a batch; `next` is set to the
-  // index after them.
+  // Steps the plain tweens of property P from `first` on; `next` is set to the index after them.
   static void Run(std::vector<TweenRecord>& records, std::size_t first, std::size_t& next, double scaled,
                   double unscaled) {
     // Locals, not the vector and `next`, which the compiler would have to read again after
-    // every store.
-    TweenRecord* const batch = records.data() + first;
-    const std::size_t most = std::min(records.size() - first, kBatch);
-    Object* targets[kBatch];
-    std::size_t count = 0;
-    for (; count < most && batch[count].property == P && Plain(batch[count]); ++count) {
-      Object* target = Object::Resolve(batch[count].target);
-      if (target) __builtin_prefetch(target, 1);
-      targets[count] = target;
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-      TweenRecord& r = batch[i];
+    // every store. No handle is released inside the run, so the count is read once.
+    TweenRecord* const all = records.data();
+    const std::size_t n = records.size();
+    const std::uint64_t now = Object::releaseCount();
+    std::size_t i = first;
+    for (; i < n && all[i].property == P && all[i].plain; ++i) {
+      if (i + kAhead < n) __builtin_prefetch(all[i + kAhead].resolved, 1);
+      TweenRecord& r = all[i];
       if (r.killed || r.paused) continue;
-      if (!targets[i]) {
+      if (r.resolvedAt != now) {
+        r.resolved = Object::Resolve(r.target);
+        r.resolvedAt = now;
+      }
+      Object* const target = r.resolved;
+      if (!target) {
         DropTween(r);
         continue;
       }
       if (!r.started) {
         r.started = true;
-        BeginOp<P>::Run(r, targets[i]);
+        BeginOp<P>::Run(r, target);
       }
       bool done;
       const float t = Progress(r, r.unscaled ? unscaled : scaled, done);
-      ApplyOp<P>::Run(r, targets[i], t);
+      ApplyOp<P>::Run(r, target, t);
       if (done) FinishTween(r, true, true);
     }
-    next = first + count;
+    next = i;
   }
 };
 
@@ -158,7 +153,7 @@ void StepTweens() {
   const double scaled = Time::deltaTime(), unscaled = Time::unscaledDeltaTime();
   // Tweens made by callbacks during the pass wait for the next one, so the array stays put.
   for (std::size_t i = 0, n = records.size(); i < n;) {
-    if (Plain(records[i])) {
+    if (records[i].plain) {
       std::size_t next = i;
       Dispatch<PlainRunOp>(records[i].property, records, i, next, scaled, unscaled);
       i = next;
