@@ -241,6 +241,23 @@ TEST_F(TweenTest, ATweenWhoseTargetWentWhilePausedNeverWritesWhatTookItsPlace) {
   for (Transform* t : newcomers) EXPECT_EQ(t->localPosition().x, 0);
 }
 
+// The same when a callback destroys, later in a pass, the target of a tween that pass already
+// stepped: the next pass must not write through the address kept for it.
+TEST_F(TweenTest, ATargetDestroyedByALaterCallbackIsNotWrittenInTheNextPass) {
+  Transform* doomed = GameObject::Create("doomed")->transform();
+  Tween tween = DOLocalMove(doomed, {10, 0, 0}, 1).SetEase(Ease::Linear);
+  std::vector<Transform*> newcomers;
+  ToValue(1, 1).OnUpdate([&] {
+    if (sets != 3) return;
+    Object::DestroyImmediate(doomed->gameObject());
+    for (int i = 0; i < 8; ++i) newcomers.push_back(GameObject::Create("newcomer")->transform());
+  });
+  Frames(5);
+  EXPECT_FALSE(tween.IsActive());
+  ASSERT_EQ(newcomers.size(), 8u);
+  for (Transform* t : newcomers) EXPECT_EQ(t->localPosition().x, 0);
+}
+
 TEST_F(TweenTest, ATweenPlaysUntilPausedAndStopsPlayingWhenItEnds) {
   Transform* a = GameObject::Create("a")->transform();
   Tween tween = DOLocalMove(a, {10, 0, 0}, 0.1f);

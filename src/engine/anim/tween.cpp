@@ -12,11 +12,11 @@ namespace engine {
 namespace {
 
 TweenExtras& ExtrasOf(TweenRecord& r) {
-  if (!r.extras) {
-    r.extras = std::make_unique<TweenExtras>();
+  if (!r.cold->extras) {
+    r.cold->extras = std::make_unique<TweenExtras>();
     Classify(r);
   }
-  return *r.extras;
+  return *r.cold->extras;
 }
 
 void End(TweenRecord& r, bool complete) {
@@ -62,8 +62,8 @@ Tween& Tween::SetUpdate(bool unscaledTime) {
 Tween& Tween::SetTarget(const Object* target) {
   if (TweenRecord* r = Live()) {
     r->hasTarget = target != nullptr;
-    r->target = target && !target->destroyed() ? target->id() : ObjectId{};
-    r->resolvedAt = kNeverResolved;
+    r->cold->target = target && !target->destroyed() ? target->id() : ObjectId{};
+    r->resolved = Object::Resolve(r->cold->target);
     Classify(*r);
   }
   return *this;
@@ -109,7 +109,7 @@ float Tween::duration() const {
 
 Tween Tweens::Add(std::unique_ptr<TweenAccess> access, float duration) {
   TweenRecord r;
-  r.access = std::move(access);
+  r.cold->access = std::move(access);
   return TweenStore::Get().Add(std::move(r), duration);
 }
 
@@ -120,7 +120,7 @@ int Tweens::ForTarget(const Object* target, F action) {
   // Handles, not records: completing a tween runs callbacks that may make or end others.
   std::vector<Tween> matching;
   store.ForEach([&](const TweenRecord& r) {
-    if (!r.killed && r.hasTarget && r.target == target->id()) matching.push_back(store.HandleOf(r));
+    if (!r.killed && r.hasTarget && r.cold->target == target->id()) matching.push_back(store.HandleOf(r));
   });
   for (const Tween& handle : matching)
     if (TweenRecord* r = store.Find(handle)) action(*r);

@@ -19,7 +19,7 @@ Tween Drive(const char* what, typename PropertyTraits<P>::Target* target, typena
   }
   TweenRecord r;
   r.property = P;
-  r.object = r.target = target->destroyed() ? ObjectId{} : target->id();
+  r.cold->object = r.cold->target = target->destroyed() ? ObjectId{} : target->id();
   r.hasTarget = true;
   r.to = Pack(endValue);
   Classify(r);

@@ -40,28 +40,8 @@ struct TweenExtras {
   std::function<void()> onComplete;
 };
 
-// A record's `resolvedAt` until its target is resolved.
-inline constexpr std::uint64_t kNeverResolved = ~std::uint64_t{0};
-
-// The first cache line holds all that a plain step reads and writes (see tween_steps.cpp), so
-// the frame's pass over plain tweens loads one line per tween; the rest sits in the second.
-struct alignas(64) TweenRecord {
-  double elapsed = 0;
-  PackedValue from;
-  PackedValue to;
-  // The target as last resolved, and Object::releaseCount() then: good while that is unchanged.
-  Object* resolved = nullptr;
-  std::uint64_t resolvedAt = kNeverResolved;
-  float duration = 0;
-  TweenProperty property = TweenProperty::Custom;
-  Ease ease = Ease::OutQuad;
-  bool plain : 1 = false;  // see Classify
-  bool hasTarget : 1 = false;
-  bool unscaled : 1 = false;
-  bool started : 1 = false;
-  bool paused : 1 = false;
-  bool killed : 1 = false;
-
+// What the frame's pass over plain tweens never reads.
+struct TweenCold {
   std::uint32_t slot = 0;  // of its handle
   // Calls of this tween's own functions on the stack: what it holds is released only once
   // none is, so a setter may kill its own tween and go on using what it captured.
@@ -72,10 +52,31 @@ struct alignas(64) TweenRecord {
   std::unique_ptr<TweenExtras> extras;
 };
 
+// One cache line holds all that a plain step reads and writes (see tween_steps.cpp), so the
+// frame's pass over plain tweens loads one line per tween.
+struct alignas(64) TweenRecord {
+  double elapsed = 0;
+  PackedValue from;
+  PackedValue to;
+  Object* resolved = nullptr;  // the target, as the store last resolved it
+  std::unique_ptr<TweenCold> cold = std::make_unique<TweenCold>();
+  float duration = 0;
+  TweenProperty property = TweenProperty::Custom;
+  Ease ease = Ease::OutQuad;
+  bool plain : 1 = false;  // see Classify
+  bool hasTarget : 1 = false;
+  bool unscaled : 1 = false;
+  bool started : 1 = false;
+  bool paused : 1 = false;
+  bool killed : 1 = false;
+};
+static_assert(sizeof(TweenRecord) == 64);
+
 // A plain tween drives a property of its own target and has nothing extra (no delay, no
 // callbacks). Called whenever the property, the target or the extras change.
 inline void Classify(TweenRecord& r) {
-  r.plain = !r.extras && r.property != TweenProperty::Custom && r.hasTarget && r.object == r.target;
+  const TweenCold& c = *r.cold;
+  r.plain = !c.extras && r.property != TweenProperty::Custom && r.hasTarget && c.object == c.target;
 }
 
 }  // namespace engine

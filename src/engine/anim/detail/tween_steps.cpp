@@ -17,8 +17,8 @@ constexpr double kTimeTolerance = 1e-9;
 int busy = 0;
 
 void Release(TweenRecord& r) {
-  r.access.reset();
-  if (TweenExtras* x = r.extras.get()) {
+  r.cold->access.reset();
+  if (TweenExtras* x = r.cold->extras.get()) {
     x->onUpdate = nullptr;
     x->onComplete = nullptr;
   }
@@ -28,19 +28,19 @@ void Release(TweenRecord& r) {
 // tween died.
 template <class F>
 [[gnu::always_inline]] inline bool Call(TweenRecord& r, F run) {
-  ++r.calls;
+  ++r.cold->calls;
   ++busy;
   run();
   --busy;
-  --r.calls;
-  if (r.killed && r.calls == 0) Release(r);
+  --r.cold->calls;
+  if (r.killed && r.cold->calls == 0) Release(r);
   return !r.killed;
 }
 
 // Resolves the target of a tween that has one; a tween whose target is gone dies quietly.
 bool TargetLives(TweenRecord& r, Object*& target) {
   if (!r.hasTarget) return true;
-  target = Object::Resolve(r.target);
+  target = Object::Resolve(r.cold->target);
   if (!target) DropTween(r);
   return target != nullptr;
 }
@@ -49,14 +49,14 @@ float Eased(Ease ease, float t) { return ease == Ease::Linear ? t : ApplyEase(ea
 
 // The object whose property the tween drives; `target` is the resolved target, if any.
 Object* Driven(const TweenRecord& r, Object* target) {
-  return r.hasTarget && r.object == r.target ? target : Object::Resolve(r.object);
+  return r.hasTarget && r.cold->object == r.cold->target ? target : Object::Resolve(r.cold->object);
 }
 
 // False when the tween died meanwhile.
 [[gnu::always_inline]] inline bool SetValue(TweenRecord& r, Object* target, float t) {
   if (r.property == TweenProperty::Custom) {
     return Call(r, [&] {
-      if (r.access) r.access->Apply(t);
+      if (r.cold->access) r.cold->access->Apply(t);
     });
   }
   ApplyProperty(r, Driven(r, target), t);
@@ -66,7 +66,7 @@ Object* Driven(const TweenRecord& r, Object* target) {
 // Counts the delay down and reads the start value when it ends; `dt` becomes what is left of
 // the frame's time. False while the delay lasts or when the tween died.
 bool Start(TweenRecord& r, double& dt, Object* target) {
-  if (TweenExtras* x = r.extras.get()) {
+  if (TweenExtras* x = r.cold->extras.get()) {
     x->delayElapsed += dt;
     if (x->delayElapsed + kTimeTolerance < x->delay) return false;
     dt = std::max(0.0, x->delayElapsed - x->delay);
@@ -77,7 +77,7 @@ bool Start(TweenRecord& r, double& dt, Object* target) {
     return true;
   }
   return Call(r, [&] {
-    if (r.access) r.access->Begin();
+    if (r.cold->access) r.cold->access->Begin();
   });
 }
 
@@ -95,36 +95,35 @@ void Advance(TweenRecord& r, double dt, Object* target) {
   bool done;
   const float t = Progress(r, dt, done);
   if (!SetValue(r, target, t)) return;
-  if (TweenExtras* x = r.extras.get(); x && x->onUpdate && !Call(r, [x] { x->onUpdate(); })) return;
+  if (TweenExtras* x = r.cold->extras.get(); x && x->onUpdate && !Call(r, [x] { x->onUpdate(); })) return;
   if (done) FinishTween(r, true, true);
 }
 
 // A plain tween's step runs no code of the game's, only the engine's setters, so inside a run
 // of plain tweens of one property nothing can tell how the steps are arranged: the pass steps
-// such a run in one loop with the property's setter inline. Each tween keeps its target as
-// last resolved and resolves it again only once some handle was released since; the target
-// of a tween a little ahead is asked for meanwhile, so that its cache miss overlaps the steps.
-constexpr std::size_t kAhead = 8;
+// such a run in one loop with the property's setter inline. Each record keeps its target as
+// last resolved, resolved again only in a pass that follows the release of some handle; the
+// target of a tween a little ahead is asked for meanwhile, so that its cache miss overlaps
+// the steps.
+constexpr std::size_t kAhead = 16;
 
 template <TweenProperty P>
 struct PlainRunOp {
-  // Steps the plain tweens of property P from `first` on; `next` is set to the index after them.
+  // Steps the plain tweens of property P from `first` on; `next` is set to the index after
+  // them. `resolve`: the targets the records keep may be stale.
   static void Run(std::vector<TweenRecord>& records, std::size_t first, std::size_t& next, double scaled,
-                  double unscaled) {
+                  double unscaled, bool resolve) {
     // Locals, not the vector and `next`, which the compiler would have to read again after
-    // every store. No handle is released inside the run, so the count is read once.
+    // every store.
     TweenRecord* const all = records.data();
     const std::size_t n = records.size();
-    const std::uint64_t now = Object::releaseCount();
     std::size_t i = first;
     for (; i < n && all[i].property == P && all[i].plain; ++i) {
       if (i + kAhead < n) __builtin_prefetch(all[i + kAhead].resolved, 1);
       TweenRecord& r = all[i];
+      // Paused ones too, so that every plain record is right again after the pass.
+      if (resolve) r.resolved = Object::Resolve(r.cold->target);
       if (r.killed || r.paused) continue;
-      if (r.resolvedAt != now) {
-        r.resolved = Object::Resolve(r.target);
-        r.resolvedAt = now;
-      }
       Object* const target = r.resolved;
       if (!target) {
         DropTween(r);
@@ -151,11 +150,12 @@ void StepTweens() {
   TweenStore& store = TweenStore::Get();
   std::vector<TweenRecord>& records = store.TakeInWaiting();
   const double scaled = Time::deltaTime(), unscaled = Time::unscaledDeltaTime();
+  const std::uint64_t releasedAtStart = Object::releaseCount();
   // Tweens made by callbacks during the pass wait for the next one, so the array stays put.
   for (std::size_t i = 0, n = records.size(); i < n;) {
     if (records[i].plain) {
       std::size_t next = i;
-      Dispatch<PlainRunOp>(records[i].property, records, i, next, scaled, unscaled);
+      Dispatch<PlainRunOp>(records[i].property, records, i, next, scaled, unscaled, !store.TargetsCurrent());
       i = next;
       continue;
     }
@@ -163,6 +163,9 @@ void StepTweens() {
     Object* target = nullptr;
     if (!r.killed && !r.paused && TargetLives(r, target)) Advance(r, r.unscaled ? unscaled : scaled, target);
   }
+  // Each run resolved its targets afresh if their handles were not current; when no callback
+  // released one meanwhile, all of them are right now.
+  if (Object::releaseCount() == releasedAtStart) store.MarkTargetsResolved(releasedAtStart);
   store.RemoveKilled();
   --busy;
 }
@@ -173,7 +176,7 @@ void FinishTween(TweenRecord& r, bool withCallbacks, bool endApplied) {
   if (!TargetLives(r, target)) return;
   r.elapsed = r.duration;
   if (!endApplied && !SetValue(r, target, 1.0f)) return;
-  std::function<void()> action = r.extras ? std::move(r.extras->onComplete) : nullptr;
+  std::function<void()> action = r.cold->extras ? std::move(r.cold->extras->onComplete) : nullptr;
   DropTween(r);
   if (withCallbacks && action) action();
 }
@@ -181,7 +184,7 @@ void FinishTween(TweenRecord& r, bool withCallbacks, bool endApplied) {
 void DropTween(TweenRecord& r) {
   if (!r.killed) TweenStore::Get().NoteKilled();
   r.killed = true;
-  if (r.calls == 0) Release(r);
+  if (r.cold->calls == 0) Release(r);
 }
 
 }  // namespace engine

@@ -25,7 +25,7 @@ Tween TweenStore::Add(TweenRecord record, float duration) {
   }
   slots_[slot].index = static_cast<std::uint32_t>(waiting_.size());
   slots_[slot].waiting = true;
-  record.slot = slot;
+  record.cold->slot = slot;
   record.duration = std::isfinite(duration) ? std::max(0.0f, duration) : 0.0f;
   waiting_.push_back(std::move(record));
   return Tween(slot, slots_[slot].generation);
@@ -39,12 +39,13 @@ TweenRecord* TweenStore::Find(const Tween& handle) {
 }
 
 Tween TweenStore::HandleOf(const TweenRecord& record) const {
-  return Tween(record.slot, slots_[record.slot].generation);
+  return Tween(record.cold->slot, slots_[record.cold->slot].generation);
 }
 
 std::vector<TweenRecord>& TweenStore::TakeInWaiting() {
   for (TweenRecord& r : waiting_) {
-    slots_[r.slot] = {slots_[r.slot].generation, static_cast<std::uint32_t>(records_.size()), false};
+    r.resolved = r.hasTarget ? Object::Resolve(r.cold->target) : nullptr;
+    slots_[r.cold->slot] = {slots_[r.cold->slot].generation, static_cast<std::uint32_t>(records_.size()), false};
     records_.push_back(std::move(r));
   }
   waiting_.clear();
@@ -59,11 +60,11 @@ void TweenStore::RemoveKilled() {
   for (std::size_t i = kept; i < records_.size(); ++i) {
     TweenRecord& r = records_[i];
     if (r.killed) {
-      FreeSlot(r.slot);
+      FreeSlot(r.cold->slot);
       continue;
     }
     if (kept != i) records_[kept] = std::move(r);
-    slots_[records_[kept].slot].index = static_cast<std::uint32_t>(kept);
+    slots_[records_[kept].cold->slot].index = static_cast<std::uint32_t>(kept);
     ++kept;
   }
   records_.resize(kept);

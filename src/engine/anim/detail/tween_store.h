@@ -31,6 +31,11 @@ class TweenStore {
   // Counts a record just killed, so a pass that killed none skips the removal.
   void NoteKilled() { ++killed_; }
 
+  // Whether every plain record's `resolved` is what resolving its target would give now.
+  bool TargetsCurrent() const { return resolvedAt_ == Object::releaseCount(); }
+  // Every plain record's `resolved` was right when Object::releaseCount() read `count`.
+  void MarkTargetsResolved(std::uint64_t count) { resolvedAt_ = count; }
+
   template <class F>
   void ForEach(F visit) {
     for (TweenRecord& r : records_) visit(r);
@@ -52,6 +57,7 @@ class TweenStore {
   std::vector<Slot> slots_ = std::vector<Slot>(1);  // slot 0 is no tween's
   std::vector<std::uint32_t> free_;
   std::size_t killed_ = 0;
+  std::uint64_t resolvedAt_ = ~std::uint64_t{0};
   int hook_ = 0;
 };
 
