@@ -29,7 +29,7 @@ enum class TweenProperty : std::uint8_t {
 };
 
 // A property's value, up to four floats (a number, a vector or a colour).
-struct PackedValue {
+struct alignas(16) PackedValue {
   float v[4] = {};
 };
 
@@ -55,9 +55,9 @@ struct TweenCold {
 // One cache line holds all that a plain step reads and writes (see tween_steps.cpp), so the
 // frame's pass over plain tweens loads one line per tween.
 struct alignas(64) TweenRecord {
-  double elapsed = 0;
   PackedValue from;
   PackedValue to;
+  double elapsed = 0;
   Object* resolved = nullptr;  // the target, as the store last resolved it
   std::unique_ptr<TweenCold> cold = std::make_unique<TweenCold>();
   float duration = 0;

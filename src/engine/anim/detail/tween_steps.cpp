@@ -123,13 +123,13 @@ struct PlainRunOp {
       TweenRecord& r = all[i];
       // Paused ones too, so that every plain record is right again after the pass.
       if (resolve) r.resolved = Object::Resolve(r.cold->target);
-      if (r.killed || r.paused) continue;
       Object* const target = r.resolved;
-      if (!target) {
-        DropTween(r);
-        continue;
-      }
-      if (!r.started) {
+      if (r.killed || r.paused || !r.started || !target) [[unlikely]] {
+        if (r.killed || r.paused) continue;
+        if (!target) {
+          DropTween(r);
+          continue;
+        }
         r.started = true;
         BeginOp<P>::Run(r, target);
       }
