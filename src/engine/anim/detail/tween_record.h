@@ -62,8 +62,8 @@ struct alignas(64) TweenRecord {
   std::unique_ptr<TweenCold> cold = std::make_unique<TweenCold>();
   float duration = 0;
   TweenProperty property = TweenProperty::Custom;
+  TweenProperty plainProperty = TweenProperty::Custom;  // `property` when plain (see Classify)
   Ease ease = Ease::OutQuad;
-  bool plain : 1 = false;  // see Classify
   bool hasTarget : 1 = false;
   bool unscaled : 1 = false;
   bool started : 1 = false;
@@ -76,7 +76,8 @@ static_assert(sizeof(TweenRecord) == 64);
 // callbacks). Called whenever the property, the target or the extras change.
 inline void Classify(TweenRecord& r) {
   const TweenCold& c = *r.cold;
-  r.plain = !c.extras && r.property != TweenProperty::Custom && r.hasTarget && c.object == c.target;
+  const bool plain = !c.extras && r.property != TweenProperty::Custom && r.hasTarget && c.object == c.target;
+  r.plainProperty = plain ? r.property : TweenProperty::Custom;
 }
 
 }  // namespace engine

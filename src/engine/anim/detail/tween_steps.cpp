@@ -113,16 +113,21 @@ struct PlainRunOp {
   // them. `resolve`: the targets the records keep may be stale.
   static void Run(std::vector<TweenRecord>& records, std::size_t first, std::size_t& next, double scaled,
                   double unscaled, bool resolve) {
-    // Locals, not the vector and `next`, which the compiler would have to read again after
-    // every store.
+    next = resolve ? Steps<true>(records, first, scaled, unscaled) : Steps<false>(records, first, scaled, unscaled);
+  }
+
+  // Gives the index after the run. The vector's data and size are read into locals, which the
+  // compiler would otherwise have to read again after every store.
+  template <bool Resolve>
+  static std::size_t Steps(std::vector<TweenRecord>& records, std::size_t first, double scaled, double unscaled) {
     TweenRecord* const all = records.data();
     const std::size_t n = records.size();
     std::size_t i = first;
-    for (; i < n && all[i].property == P && all[i].plain; ++i) {
+    for (; i < n && all[i].plainProperty == P; ++i) {
       if (i + kAhead < n) __builtin_prefetch(all[i + kAhead].resolved, 1);
       TweenRecord& r = all[i];
       // Paused ones too, so that every plain record is right again after the pass.
-      if (resolve) r.resolved = Object::Resolve(r.cold->target);
+      if constexpr (Resolve) r.resolved = Object::Resolve(r.cold->target);
       Object* const target = r.resolved;
       if (r.killed || r.paused || !r.started || !target) [[unlikely]] {
         if (r.killed || r.paused) continue;
@@ -138,7 +143,7 @@ struct PlainRunOp {
       ApplyOp<P>::Run(r, target, t);
       if (done) FinishTween(r, true, true);
     }
-    next = i;
+    return i;
   }
 };
 
@@ -153,7 +158,7 @@ void StepTweens() {
   const std::uint64_t releasedAtStart = Object::releaseCount();
   // Tweens made by callbacks during the pass wait for the next one, so the array stays put.
   for (std::size_t i = 0, n = records.size(); i < n;) {
-    if (records[i].plain) {
+    if (records[i].plainProperty != TweenProperty::Custom) {
       std::size_t next = i;
       Dispatch<PlainRunOp>(records[i].property, records, i, next, scaled, unscaled, !store.TargetsCurrent());
       i = next;
