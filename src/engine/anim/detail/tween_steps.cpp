@@ -17,8 +17,8 @@ constexpr double kTimeTolerance = 1e-9;
 int busy = 0;
 
 void Release(TweenRecord& r) {
-  r.cold->access.reset();
-  if (TweenExtras* x = r.cold->extras.get()) {
+  ColdOf(r).access.reset();
+  if (TweenExtras* x = ColdOf(r).extras.get()) {
     x->onUpdate = nullptr;
     x->onComplete = nullptr;
   }
@@ -28,19 +28,19 @@ void Release(TweenRecord& r) {
 // tween died.
 template <class F>
 [[gnu::always_inline]] inline bool Call(TweenRecord& r, F run) {
-  ++r.cold->calls;
+  ++r.calls;
   ++busy;
   run();
   --busy;
-  --r.cold->calls;
-  if (r.killed && r.cold->calls == 0) Release(r);
+  --r.calls;
+  if (r.killed && r.calls == 0) Release(r);
   return !r.killed;
 }
 
 // Resolves the target of a tween that has one; a tween whose target is gone dies quietly.
 bool TargetLives(TweenRecord& r, Object*& target) {
   if (!r.hasTarget) return true;
-  target = Object::Resolve(r.cold->target);
+  target = Object::Resolve(ColdOf(r).target);
   if (!target) DropTween(r);
   return target != nullptr;
 }
@@ -49,14 +49,14 @@ float Eased(Ease ease, float t) { return ease == Ease::Linear ? t : ApplyEase(ea
 
 // The object whose property the tween drives; `target` is the resolved target, if any.
 Object* Driven(const TweenRecord& r, Object* target) {
-  return r.hasTarget && r.cold->object == r.cold->target ? target : Object::Resolve(r.cold->object);
+  return r.hasTarget && ColdOf(r).object == ColdOf(r).target ? target : Object::Resolve(ColdOf(r).object);
 }
 
 // False when the tween died meanwhile.
 [[gnu::always_inline]] inline bool SetValue(TweenRecord& r, Object* target, float t) {
   if (r.property == TweenProperty::Custom) {
     return Call(r, [&] {
-      if (r.cold->access) r.cold->access->Apply(t);
+      if (ColdOf(r).access) ColdOf(r).access->Apply(t);
     });
   }
   ApplyProperty(r, Driven(r, target), t);
@@ -66,7 +66,7 @@ Object* Driven(const TweenRecord& r, Object* target) {
 // Counts the delay down and reads the start value when it ends; `dt` becomes what is left of
 // the frame's time. False while the delay lasts or when the tween died.
 bool Start(TweenRecord& r, double& dt, Object* target) {
-  if (TweenExtras* x = r.cold->extras.get()) {
+  if (TweenExtras* x = ColdOf(r).extras.get()) {
     x->delayElapsed += dt;
     if (x->delayElapsed + kTimeTolerance < x->delay) return false;
     dt = std::max(0.0, x->delayElapsed - x->delay);
@@ -77,7 +77,7 @@ bool Start(TweenRecord& r, double& dt, Object* target) {
     return true;
   }
   return Call(r, [&] {
-    if (r.cold->access) r.cold->access->Begin();
+    if (ColdOf(r).access) ColdOf(r).access->Begin();
   });
 }
 
@@ -95,7 +95,7 @@ void Advance(TweenRecord& r, double dt, Object* target) {
   bool done;
   const float t = Progress(r, dt, done);
   if (!SetValue(r, target, t)) return;
-  if (TweenExtras* x = r.cold->extras.get(); x && x->onUpdate && !Call(r, [x] { x->onUpdate(); })) return;
+  if (TweenExtras* x = ColdOf(r).extras.get(); x && x->onUpdate && !Call(r, [x] { x->onUpdate(); })) return;
   if (done) FinishTween(r, true, true);
 }
 
@@ -127,7 +127,7 @@ struct PlainRunOp {
       if (i + kAhead < n) __builtin_prefetch(all[i + kAhead].resolved, 1);
       TweenRecord& r = all[i];
       // Paused ones too, so that every plain record is right again after the pass.
-      if constexpr (Resolve) r.resolved = Object::Resolve(r.cold->target);
+      if constexpr (Resolve) r.resolved = Object::Resolve(ColdOf(r).target);
       Object* const target = r.resolved;
       if (r.killed || r.paused || !r.started || !target) [[unlikely]] {
         if (r.killed || r.paused) continue;
@@ -181,7 +181,7 @@ void FinishTween(TweenRecord& r, bool withCallbacks, bool endApplied) {
   if (!TargetLives(r, target)) return;
   r.elapsed = r.duration;
   if (!endApplied && !SetValue(r, target, 1.0f)) return;
-  std::function<void()> action = r.cold->extras ? std::move(r.cold->extras->onComplete) : nullptr;
+  std::function<void()> action = ColdOf(r).extras ? std::move(ColdOf(r).extras->onComplete) : nullptr;
   DropTween(r);
   if (withCallbacks && action) action();
 }
@@ -189,7 +189,7 @@ void FinishTween(TweenRecord& r, bool withCallbacks, bool endApplied) {
 void DropTween(TweenRecord& r) {
   if (!r.killed) TweenStore::Get().NoteKilled();
   r.killed = true;
-  if (r.cold->calls == 0) Release(r);
+  if (r.calls == 0) Release(r);
 }
 
 }  // namespace engine

@@ -8,12 +8,7 @@
 
 namespace engine {
 
-TweenStore& TweenStore::Get() {
-  static TweenStore store;
-  return store;
-}
-
-Tween TweenStore::Add(TweenRecord record, float duration) {
+Tween TweenStore::Add(TweenRecord record, TweenCold cold, float duration) {
   if (hook_ == 0) hook_ = PlayerLoop::AddHook(PlayerLoop::Phase::Poll, &StepTweens);
   std::uint32_t slot;
   if (!free_.empty()) {
@@ -25,7 +20,8 @@ Tween TweenStore::Add(TweenRecord record, float duration) {
   }
   slots_[slot].index = static_cast<std::uint32_t>(waiting_.size());
   slots_[slot].waiting = true;
-  record.cold->slot = slot;
+  slots_[slot].cold = std::move(cold);
+  record.slot = slot;
   record.duration = std::isfinite(duration) ? std::max(0.0f, duration) : 0.0f;
   waiting_.push_back(std::move(record));
   return Tween(slot, slots_[slot].generation);
@@ -39,13 +35,14 @@ TweenRecord* TweenStore::Find(const Tween& handle) {
 }
 
 Tween TweenStore::HandleOf(const TweenRecord& record) const {
-  return Tween(record.cold->slot, slots_[record.cold->slot].generation);
+  return Tween(record.slot, slots_[record.slot].generation);
 }
 
 std::vector<TweenRecord>& TweenStore::TakeInWaiting() {
   for (TweenRecord& r : waiting_) {
-    r.resolved = r.hasTarget ? Object::Resolve(r.cold->target) : nullptr;
-    slots_[r.cold->slot] = {slots_[r.cold->slot].generation, static_cast<std::uint32_t>(records_.size()), false};
+    r.resolved = r.hasTarget ? Object::Resolve(ColdOf(r).target) : nullptr;
+    slots_[r.slot].index = static_cast<std::uint32_t>(records_.size());
+    slots_[r.slot].waiting = false;
     records_.push_back(std::move(r));
   }
   waiting_.clear();
@@ -60,11 +57,11 @@ void TweenStore::RemoveKilled() {
   for (std::size_t i = kept; i < records_.size(); ++i) {
     TweenRecord& r = records_[i];
     if (r.killed) {
-      FreeSlot(r.cold->slot);
+      FreeSlot(r.slot);
       continue;
     }
     if (kept != i) records_[kept] = std::move(r);
-    slots_[records_[kept].cold->slot].index = static_cast<std::uint32_t>(kept);
+    slots_[records_[kept].slot].index = static_cast<std::uint32_t>(kept);
     ++kept;
   }
   records_.resize(kept);
@@ -72,6 +69,7 @@ void TweenStore::RemoveKilled() {
 
 void TweenStore::FreeSlot(std::uint32_t slot) {
   ++slots_[slot].generation;
+  slots_[slot].cold = {};
   free_.push_back(slot);
 }
 
