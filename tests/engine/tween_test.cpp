@@ -225,6 +225,39 @@ TEST_F(TweenTest, ManyTweensStepInTheOrderMadeAndSeeWhatEarlierCallbacksDid) {
   EXPECT_EQ(Tweens::activeCount(), kCount - 3 + 2);
 }
 
+// A tween keeps its target's address from frame to frame. A target that went while its tween
+// was paused, its place perhaps taken by new objects, must not be written once the tween plays.
+TEST_F(TweenTest, ATweenWhoseTargetWentWhilePausedNeverWritesWhatTookItsPlace) {
+  Transform* doomed = GameObject::Create("doomed")->transform();
+  Tween tween = DOLocalMove(doomed, {10, 0, 0}, 1).SetEase(Ease::Linear);
+  Frames(1);
+  tween.Pause();
+  Object::DestroyImmediate(doomed->gameObject());
+  std::vector<Transform*> newcomers;
+  for (int i = 0; i < 8; ++i) newcomers.push_back(GameObject::Create("newcomer")->transform());
+  tween.Play();
+  Frames(2);
+  EXPECT_FALSE(tween.IsActive());
+  for (Transform* t : newcomers) EXPECT_EQ(t->localPosition().x, 0);
+}
+
+// The same when a callback destroys, later in a pass, the target of a tween that pass already
+// stepped: the next pass must not write through the address kept for it.
+TEST_F(TweenTest, ATargetDestroyedByALaterCallbackIsNotWrittenInTheNextPass) {
+  Transform* doomed = GameObject::Create("doomed")->transform();
+  Tween tween = DOLocalMove(doomed, {10, 0, 0}, 1).SetEase(Ease::Linear);
+  std::vector<Transform*> newcomers;
+  ToValue(1, 1).OnUpdate([&] {
+    if (sets != 3) return;
+    Object::DestroyImmediate(doomed->gameObject());
+    for (int i = 0; i < 8; ++i) newcomers.push_back(GameObject::Create("newcomer")->transform());
+  });
+  Frames(5);
+  EXPECT_FALSE(tween.IsActive());
+  ASSERT_EQ(newcomers.size(), 8u);
+  for (Transform* t : newcomers) EXPECT_EQ(t->localPosition().x, 0);
+}
+
 TEST_F(TweenTest, ATweenPlaysUntilPausedAndStopsPlayingWhenItEnds) {
   Transform* a = GameObject::Create("a")->transform();
   Tween tween = DOLocalMove(a, {10, 0, 0}, 0.1f);

@@ -12,8 +12,12 @@ namespace engine {
 namespace {
 
 TweenExtras& ExtrasOf(TweenRecord& r) {
-  if (!r.extras) r.extras = std::make_unique<TweenExtras>();
-  return *r.extras;
+  TweenCold& cold = ColdOf(r);
+  if (!cold.extras) {
+    cold.extras = std::make_unique<TweenExtras>();
+    Classify(r, cold);
+  }
+  return *cold.extras;
 }
 
 void End(TweenRecord& r, bool complete) {
@@ -59,7 +63,10 @@ Tween& Tween::SetUpdate(bool unscaledTime) {
 Tween& Tween::SetTarget(const Object* target) {
   if (TweenRecord* r = Live()) {
     r->hasTarget = target != nullptr;
-    r->target = target && !target->destroyed() ? target->id() : ObjectId{};
+    TweenCold& cold = ColdOf(*r);
+    cold.target = target && !target->destroyed() ? target->id() : ObjectId{};
+    r->resolved = Object::Resolve(cold.target);
+    Classify(*r, cold);
   }
   return *this;
 }
@@ -103,9 +110,9 @@ float Tween::duration() const {
 // ---- Tweens
 
 Tween Tweens::Add(std::unique_ptr<TweenAccess> access, float duration) {
-  TweenRecord r;
-  r.access = std::move(access);
-  return TweenStore::Get().Add(std::move(r), duration);
+  TweenCold cold;
+  cold.access = std::move(access);
+  return TweenStore::Get().Add(TweenRecord{}, std::move(cold), duration);
 }
 
 template <class F>
@@ -115,7 +122,7 @@ int Tweens::ForTarget(const Object* target, F action) {
   // Handles, not records: completing a tween runs callbacks that may make or end others.
   std::vector<Tween> matching;
   store.ForEach([&](const TweenRecord& r) {
-    if (!r.killed && r.hasTarget && r.target == target->id()) matching.push_back(store.HandleOf(r));
+    if (!r.killed && r.hasTarget && ColdOf(r).target == target->id()) matching.push_back(store.HandleOf(r));
   });
   for (const Tween& handle : matching)
     if (TweenRecord* r = store.Find(handle)) action(*r);

@@ -18,11 +18,13 @@ Tween Drive(const char* what, typename PropertyTraits<P>::Target* target, typena
     return {};
   }
   TweenRecord r;
+  TweenCold cold;
   r.property = P;
-  r.object = r.target = target->destroyed() ? ObjectId{} : target->id();
+  cold.object = cold.target = target->destroyed() ? ObjectId{} : target->id();
   r.hasTarget = true;
   r.to = Pack(endValue);
-  return TweenStore::Get().Add(std::move(r), duration);
+  Classify(r, cold);
+  return TweenStore::Get().Add(r, std::move(cold), duration);
 }
 
 }  // namespace

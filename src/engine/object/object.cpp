@@ -62,6 +62,7 @@ void Object::ReleaseHandle() {
   if (!id_) return;
   ReleaseSlot(id_);
   id_ = {};
+  ++releaseCount_;
 }
 
 Object* Object::Resolve(ObjectId id) {

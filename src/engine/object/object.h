@@ -36,6 +36,9 @@ class Object {
 
   // The live object behind a handle, or null.
   static Object* Resolve(ObjectId id);
+  // How many handles have been released so far. A pointer resolved from a handle stays what
+  // `Resolve` would give while this number has not changed, so a hot path may keep it.
+  static std::uint64_t releaseCount() { return releaseCount_; }
 
  protected:
   explicit Object(std::string name = {});
@@ -52,6 +55,7 @@ class Object {
   std::string name_;
   bool destroying_ = false;
   bool pendingDestroy_ = false;
+  static inline std::uint64_t releaseCount_ = 0;
   friend class DestroyQueue;
   friend class GameObject;  // tears down its components and children in place
 };

@@ -97,10 +97,24 @@ PackedValue Pack(V value) {
   return packed;
 }
 
+// Member by member, not through memory: this runs for every tween in every frame.
 template <class V>
-V Unpack(const PackedValue& packed) {
-  V value;
-  std::memcpy(&value, packed.v, sizeof value);
+V Unpack(const PackedValue& p);
+template <>
+inline float Unpack<float>(const PackedValue& p) { return p.v[0]; }
+template <>
+inline Vector2 Unpack<Vector2>(const PackedValue& p) { return {p.v[0], p.v[1]}; }
+template <>
+inline Vector3 Unpack<Vector3>(const PackedValue& p) { return {p.v[0], p.v[1], p.v[2]}; }
+template <>
+inline Color Unpack<Color>(const PackedValue& p) { return {p.v[0], p.v[1], p.v[2], p.v[3]}; }
+
+// TweenValueAt on all four numbers at once, as every value type moves each of its numbers
+// the same way; `to` itself at 1 or more.
+[[gnu::always_inline]] inline PackedValue PackedValueAt(const PackedValue& from, const PackedValue& to, float t) {
+  if (t >= 1) return to;
+  PackedValue value;
+  for (int k = 0; k < 4; ++k) value.v[k] = from.v[k] + (to.v[k] - from.v[k]) * t;
   return value;
 }
 
@@ -138,7 +152,7 @@ struct ApplyOp {
   [[gnu::always_inline]] static void Run(const TweenRecord& r, Object* object, float t) {
     using Traits = PropertyTraits<P>;
     using Value = typename Traits::Value;
-    Traits::Set(*static_cast<typename Traits::Target*>(object), TweenValueAt(Unpack<Value>(r.from), Unpack<Value>(r.to), t));
+    Traits::Set(*static_cast<typename Traits::Target*>(object), Unpack<Value>(PackedValueAt(r.from, r.to, t)));
   }
 };
 

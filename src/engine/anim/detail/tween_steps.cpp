@@ -17,8 +17,8 @@ constexpr double kTimeTolerance = 1e-9;
 int busy = 0;
 
 void Release(TweenRecord& r) {
-  r.access.reset();
-  if (TweenExtras* x = r.extras.get()) {
+  ColdOf(r).access.reset();
+  if (TweenExtras* x = ColdOf(r).extras.get()) {
     x->onUpdate = nullptr;
     x->onComplete = nullptr;
   }
@@ -40,7 +40,7 @@ template <class F>
 // Resolves the target of a tween that has one; a tween whose target is gone dies quietly.
 bool TargetLives(TweenRecord& r, Object*& target) {
   if (!r.hasTarget) return true;
-  target = Object::Resolve(r.target);
+  target = Object::Resolve(ColdOf(r).target);
   if (!target) DropTween(r);
   return target != nullptr;
 }
@@ -49,14 +49,14 @@ float Eased(Ease ease, float t) { return ease == Ease::Linear ? t : ApplyEase(ea
 
 // The object whose property the tween drives; `target` is the resolved target, if any.
 Object* Driven(const TweenRecord& r, Object* target) {
-  return r.hasTarget && r.object == r.target ? target : Object::Resolve(r.object);
+  return r.hasTarget && ColdOf(r).object == ColdOf(r).target ? target : Object::Resolve(ColdOf(r).object);
 }
 
 // False when the tween died meanwhile.
 [[gnu::always_inline]] inline bool SetValue(TweenRecord& r, Object* target, float t) {
   if (r.property == TweenProperty::Custom) {
     return Call(r, [&] {
-      if (r.access) r.access->Apply(t);
+      if (ColdOf(r).access) ColdOf(r).access->Apply(t);
     });
   }
   ApplyProperty(r, Driven(r, target), t);
@@ -66,7 +66,7 @@ Object* Driven(const TweenRecord& r, Object* target) {
 // Counts the delay down and reads the start value when it ends; `dt` becomes what is left of
 // the frame's time. False while the delay lasts or when the tween died.
 bool Start(TweenRecord& r, double& dt, Object* target) {
-  if (TweenExtras* x = r.extras.get()) {
+  if (TweenExtras* x = ColdOf(r).extras.get()) {
     x->delayElapsed += dt;
     if (x->delayElapsed + kTimeTolerance < x->delay) return false;
     dt = std::max(0.0, x->delayElapsed - x->delay);
@@ -77,7 +77,7 @@ bool Start(TweenRecord& r, double& dt, Object* target) {
     return true;
   }
   return Call(r, [&] {
-    if (r.access) r.access->Begin();
+    if (ColdOf(r).access) ColdOf(r).access->Begin();
   });
 }
 
@@ -95,56 +95,55 @@ void Advance(TweenRecord& r, double dt, Object* target) {
   bool done;
   const float t = Progress(r, dt, done);
   if (!SetValue(r, target, t)) return;
-  if (TweenExtras* x = r.extras.get(); x && x->onUpdate && !Call(r, [x] { x->onUpdate(); })) return;
+  if (TweenExtras* x = ColdOf(r).extras.get(); x && x->onUpdate && !Call(r, [x] { x->onUpdate(); })) return;
   if (done) FinishTween(r, true, true);
 }
 
-// A plain tween drives a property of its own target and has nothing extra (no delay, no
-// callbacks): its step runs no code of the game's, only the engine's setters. So inside a run
-// of plain tweens nothing can tell how the steps are arranged, and the pass takes a batch of
-// them of one property at a time: it resolves the batch's targets first, asking for each
-// object's memory as it goes, so that the cache misses overlap, then steps them in order with
-// the property's setter inline.
-bool Plain(const TweenRecord& r) {
-  return !r.extras && r.property != TweenProperty::Custom && r.hasTarget && r.object == r.target;
-}
-
-constexpr std::size_t kBatch = 32;
+// A plain tween's step runs no code of the game's, only the engine's setters, so inside a run
+// of plain tweens of one property nothing can tell how the steps are arranged: the pass steps
+// such a run in one loop with the property's setter inline. Each record keeps its target as
+// last resolved, resolved again only in a pass that follows the release of some handle; the
+// target of a tween a little ahead is asked for meanwhile, so that its cache miss overlaps
+// the steps.
+constexpr std::size_t kAhead = 16;
 
 template <TweenProperty P>
 struct PlainRunOp {
-  // Steps the plain tweens of property P from `first`, at most a batch; `next` is set to the
-  // index after them.
+  // Steps the plain tweens of property P from `first` on; `next` is set to the index after
+  // them. `resolve`: the targets the records keep may be stale.
   static void Run(std::vector<TweenRecord>& records, std::size_t first, std::size_t& next, double scaled,
-                  double unscaled) {
-    // Locals, not the vector and `next`, which the compiler would have to read again after
-    // every store.
-    TweenRecord* const batch = records.data() + first;
-    const std::size_t most = std::min(records.size() - first, kBatch);
-    Object* targets[kBatch];
-    std::size_t count = 0;
-    for (; count < most && batch[count].property == P && Plain(batch[count]); ++count) {
-      Object* target = Object::Resolve(batch[count].target);
-      if (target) __builtin_prefetch(target, 1);
-      targets[count] = target;
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-      TweenRecord& r = batch[i];
-      if (r.killed || r.paused) continue;
-      if (!targets[i]) {
-        DropTween(r);
-        continue;
-      }
-      if (!r.started) {
+                  double unscaled, bool resolve) {
+    next = resolve ? Steps<true>(records, first, scaled, unscaled) : Steps<false>(records, first, scaled, unscaled);
+  }
+
+  // Gives the index after the run. The vector's data and size are read into locals, which the
+  // compiler would otherwise have to read again after every store.
+  template <bool Resolve>
+  static std::size_t Steps(std::vector<TweenRecord>& records, std::size_t first, double scaled, double unscaled) {
+    TweenRecord* const all = records.data();
+    const std::size_t n = records.size();
+    std::size_t i = first;
+    for (; i < n && all[i].plainProperty == P; ++i) {
+      if (i + kAhead < n) __builtin_prefetch(all[i + kAhead].resolved, 1);
+      TweenRecord& r = all[i];
+      // Paused ones too, so that every plain record is right again after the pass.
+      if constexpr (Resolve) r.resolved = Object::Resolve(ColdOf(r).target);
+      Object* const target = r.resolved;
+      if (r.killed || r.paused || !r.started || !target) [[unlikely]] {
+        if (r.killed || r.paused) continue;
+        if (!target) {
+          DropTween(r);
+          continue;
+        }
         r.started = true;
-        BeginOp<P>::Run(r, targets[i]);
+        BeginOp<P>::Run(r, target);
       }
       bool done;
       const float t = Progress(r, r.unscaled ? unscaled : scaled, done);
-      ApplyOp<P>::Run(r, targets[i], t);
+      ApplyOp<P>::Run(r, target, t);
       if (done) FinishTween(r, true, true);
     }
-    next = first + count;
+    return i;
   }
 };
 
@@ -156,11 +155,12 @@ void StepTweens() {
   TweenStore& store = TweenStore::Get();
   std::vector<TweenRecord>& records = store.TakeInWaiting();
   const double scaled = Time::deltaTime(), unscaled = Time::unscaledDeltaTime();
+  const std::uint64_t releasedAtStart = Object::releaseCount();
   // Tweens made by callbacks during the pass wait for the next one, so the array stays put.
   for (std::size_t i = 0, n = records.size(); i < n;) {
-    if (Plain(records[i])) {
+    if (records[i].plainProperty != TweenProperty::Custom) {
       std::size_t next = i;
-      Dispatch<PlainRunOp>(records[i].property, records, i, next, scaled, unscaled);
+      Dispatch<PlainRunOp>(records[i].property, records, i, next, scaled, unscaled, !store.TargetsCurrent());
       i = next;
       continue;
     }
@@ -168,6 +168,9 @@ void StepTweens() {
     Object* target = nullptr;
     if (!r.killed && !r.paused && TargetLives(r, target)) Advance(r, r.unscaled ? unscaled : scaled, target);
   }
+  // Each run resolved its targets afresh if their handles were not current; when no callback
+  // released one meanwhile, all of them are right now.
+  if (Object::releaseCount() == releasedAtStart) store.MarkTargetsResolved(releasedAtStart);
   store.RemoveKilled();
   --busy;
 }
@@ -178,7 +181,7 @@ void FinishTween(TweenRecord& r, bool withCallbacks, bool endApplied) {
   if (!TargetLives(r, target)) return;
   r.elapsed = r.duration;
   if (!endApplied && !SetValue(r, target, 1.0f)) return;
-  std::function<void()> action = r.extras ? std::move(r.extras->onComplete) : nullptr;
+  std::function<void()> action = ColdOf(r).extras ? std::move(ColdOf(r).extras->onComplete) : nullptr;
   DropTween(r);
   if (withCallbacks && action) action();
 }

@@ -8,12 +8,7 @@
 
 namespace engine {
 
-TweenStore& TweenStore::Get() {
-  static TweenStore store;
-  return store;
-}
-
-Tween TweenStore::Add(TweenRecord record, float duration) {
+Tween TweenStore::Add(TweenRecord record, TweenCold cold, float duration) {
   if (hook_ == 0) hook_ = PlayerLoop::AddHook(PlayerLoop::Phase::Poll, &StepTweens);
   std::uint32_t slot;
   if (!free_.empty()) {
@@ -25,6 +20,7 @@ Tween TweenStore::Add(TweenRecord record, float duration) {
   }
   slots_[slot].index = static_cast<std::uint32_t>(waiting_.size());
   slots_[slot].waiting = true;
+  slots_[slot].cold = std::move(cold);
   record.slot = slot;
   record.duration = std::isfinite(duration) ? std::max(0.0f, duration) : 0.0f;
   waiting_.push_back(std::move(record));
@@ -44,7 +40,9 @@ Tween TweenStore::HandleOf(const TweenRecord& record) const {
 
 std::vector<TweenRecord>& TweenStore::TakeInWaiting() {
   for (TweenRecord& r : waiting_) {
-    slots_[r.slot] = {slots_[r.slot].generation, static_cast<std::uint32_t>(records_.size()), false};
+    r.resolved = r.hasTarget ? Object::Resolve(ColdOf(r).target) : nullptr;
+    slots_[r.slot].index = static_cast<std::uint32_t>(records_.size());
+    slots_[r.slot].waiting = false;
     records_.push_back(std::move(r));
   }
   waiting_.clear();
@@ -71,6 +69,7 @@ void TweenStore::RemoveKilled() {
 
 void TweenStore::FreeSlot(std::uint32_t slot) {
   ++slots_[slot].generation;
+  slots_[slot].cold = {};
   free_.push_back(slot);
 }
 
