@@ -92,7 +92,17 @@ TEST_F(Scenes, FindByPathAndReparentingWithAndWithoutKeepingTheWorldPlacement) {
   b->SetActive(false);
   EXPECT_EQ(GameObject::FindInScenes("a/b/c"), nullptr);  // scene search skips inactive ones
   EXPECT_EQ(a->Find("b/c"), c);                           // child search does not
+  EXPECT_EQ(GameObject::FindInScenes("c"), nullptr);      // nor is a bare name found below it
   b->SetActive(true);
+  // A bare name is looked for at every depth, an active one only; a path starts at a root.
+  GameObject* hidden = GameObject::Create("twin", b);
+  hidden->SetSiblingIndex(0);  // looked at before c
+  hidden->SetActive(false);
+  GameObject* twin = GameObject::Create("twin", c);
+  EXPECT_EQ(GameObject::FindInScenes("twin"), twin);
+  EXPECT_EQ(GameObject::FindInScenes("c"), c);
+  EXPECT_EQ(GameObject::FindInScenes("b"), b);
+  EXPECT_EQ(GameObject::FindInScenes("b/c"), nullptr);
 
   a->transform()->SetPosition({10, 0, 0});
   a->transform()->SetLocalScale({2, 2, 2});

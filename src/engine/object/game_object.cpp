@@ -133,6 +133,20 @@ GameObject* GameObject::Find(std::string_view path) const {
   return const_cast<GameObject*>(node == this ? nullptr : node);
 }
 
+namespace {
+
+// The first active object named `name` in `node`'s hierarchy, `node` first, depth first; an
+// inactive object's descendants are inactive too and are skipped with it.
+GameObject* FindActiveNamed(GameObject* node, std::string_view name) {
+  if (node->destroyed() || !node->activeInHierarchy()) return nullptr;
+  if (node->name() == name) return node;
+  for (std::size_t i = 0; i < node->childCount(); ++i)
+    if (GameObject* found = FindActiveNamed(node->GetChild(i), name)) return found;
+  return nullptr;
+}
+
+}  // namespace
+
 GameObject* GameObject::FindInScenes(std::string_view nameOrPath) {
   std::size_t slash = nameOrPath.find('/');
   for (Scene* scene : World::AllScenes()) {
@@ -140,7 +154,7 @@ GameObject* GameObject::FindInScenes(std::string_view nameOrPath) {
       if (root->destroyed()) continue;
       GameObject* found = nullptr;
       if (slash == std::string_view::npos) {
-        if (root->name() == nameOrPath) found = root.get();
+        found = FindActiveNamed(root.get(), nameOrPath);
       } else if (root->name() == nameOrPath.substr(0, slash)) {
         found = root->Find(nameOrPath.substr(slash + 1));
       }

@@ -44,7 +44,8 @@ class GameObject final : public Object {
   void SetParent(GameObject* parent, bool worldPositionStays = true);
   // A descendant by a "a/b/c" path of child names, inactive ones included; null when absent.
   GameObject* Find(std::string_view path) const;
-  // An active object by name, or by "a/b/c" path from a root, in any loaded scene.
+  // An active object by name at any depth (roots first in their order, each hierarchy depth
+  // first), or by "a/b/c" path from a root, in any loaded scene.
   static GameObject* FindInScenes(std::string_view nameOrPath);
 
   // Adds a component of type T (replacing the Transform when T is a RectTransform).
