@@ -5,20 +5,15 @@
 namespace engine {
 
 bool WorkerTask::Claim() {
-  std::lock_guard lock(mutex_);
-  if (state_ != State::Queued) return false;
-  state_ = State::Running;
-  return true;
+  State queued = State::Queued;
+  return state_.compare_exchange_strong(queued, State::Running, std::memory_order_acq_rel);
 }
 
 void WorkerTask::Run() {
   work_();
   work_ = nullptr;  // drops what the work captured as soon as it is done
-  {
-    std::lock_guard lock(mutex_);
-    state_ = State::Finished;
-  }
-  finished_.notify_all();
+  state_.store(State::Finished, std::memory_order_release);
+  state_.notify_all();
 }
 
 void WorkerTask::RunOrWait() {
@@ -26,14 +21,11 @@ void WorkerTask::RunOrWait() {
     Run();
     return;
   }
-  std::unique_lock lock(mutex_);
-  finished_.wait(lock, [&] { return state_ == State::Finished; });
+  for (State s; (s = state_.load(std::memory_order_acquire)) != State::Finished;)
+    state_.wait(s, std::memory_order_acquire);
 }
 
-bool WorkerTask::finished() const {
-  std::lock_guard lock(mutex_);
-  return state_ == State::Finished;
-}
+bool WorkerTask::finished() const { return state_.load(std::memory_order_acquire) == State::Finished; }
 
 WorkerPool::WorkerPool(int threads) {
   for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });

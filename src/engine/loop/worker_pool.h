@@ -32,9 +32,9 @@ class WorkerTask {
   bool Claim();
   void Run();
 
-  mutable std::mutex mutex_;
-  std::condition_variable finished_;
-  State state_ = State::Queued;
+  // Waited on as an atomic, not under a mutex and condition variable: a task is made for every
+  // small read, and making, taking and ending those cost more than the reads.
+  std::atomic<State> state_{State::Queued};
   std::function<void()> work_;
 };
 
