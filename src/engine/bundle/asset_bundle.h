@@ -22,6 +22,7 @@
 
 namespace engine {
 
+class BundleRead;
 class BundleReadAhead;
 class BundleReadQueue;
 
@@ -62,7 +63,9 @@ class AssetBundle : public Object {
   void OnDestroyImmediate() override;
 
  private:
+  friend class BundleRead;
   class Maker;
+  class OpenRequest;
   // An asset made of an entry, and the class it was read as.
   struct Made {
     std::type_index product;
@@ -78,6 +81,9 @@ class AssetBundle : public Object {
   std::optional<AssetDecoder> DecoderFor(const BundleEntry& entry, std::type_index type) const;
   Asset* MadeOf(const BundleEntry& entry, std::type_index product) const;
   Asset* Make(const BundleEntry& entry, const AssetDecoder& decoder, std::any& decoded);
+  // The asset of an asynchronous read: the one made meanwhile, or one made of `decoded`; null,
+  // with `error` logged, when the worker could not read or decode the payload.
+  Asset* Landed(const BundleEntry& entry, const AssetDecoder& decoder, std::any& decoded, const std::string& error);
   void LogReadError(const std::string& asset, const std::string& reason) const;
 
   std::shared_ptr<const BundleFile> file_;

@@ -4,16 +4,35 @@
 
 namespace engine {
 
+namespace {
+
+class FunctionTask final : public WorkerTask {
+ public:
+  explicit FunctionTask(std::function<void()> work) : work_(std::move(work)) {}
+
+ private:
+  void Work() override {
+    work_();
+    work_ = nullptr;  // drops what the work captured as soon as it is done
+  }
+  std::function<void()> work_;
+};
+
+}  // namespace
+
 bool WorkerTask::Claim() {
   State queued = State::Queued;
   return state_.compare_exchange_strong(queued, State::Running, std::memory_order_acq_rel);
 }
 
-void WorkerTask::Run() {
-  work_();
-  work_ = nullptr;  // drops what the work captured as soon as it is done
+void WorkerTask::EndClaimed() {
   state_.store(State::Finished, std::memory_order_release);
   state_.notify_all();
+}
+
+void WorkerTask::Run() {
+  Work();
+  EndClaimed();
 }
 
 void WorkerTask::RunOrWait() {
@@ -42,7 +61,7 @@ WorkerPool::~WorkerPool() {
 }
 
 std::shared_ptr<WorkerTask> WorkerPool::Submit(std::function<void()> work) {
-  auto task = std::make_shared<WorkerTask>(std::move(work));
+  std::shared_ptr<WorkerTask> task = std::make_shared<FunctionTask>(std::move(work));
   {
     std::lock_guard lock(mutex_);
     queue_.push_back(task);
