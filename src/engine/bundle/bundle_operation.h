@@ -27,7 +27,6 @@ class BundleOperation : public AsyncOperation {
 
  private:
   friend class AssetBundle;
-  friend class BundleReadQueue;
   // The main-thread part: sets the result.
   virtual void Land() {}
 };

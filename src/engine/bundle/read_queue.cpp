@@ -74,7 +74,7 @@ void BundleReadQueue::Take() {
       }
     }
     Read(run);
-    for (std::shared_ptr<BundleRead>& read : run) landings.push_back([read = std::move(read)] { read->Finish(); });
+    for (std::shared_ptr<BundleRead>& read : run) landings.push_back(BundleRead::Landing(std::move(read)));
     run.clear();
     MainThread::PostAll(landings);
   }

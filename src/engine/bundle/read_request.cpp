@@ -20,6 +20,15 @@ void BundleRead::Use(std::vector<std::uint8_t> bytes) {
 
 void BundleRead::Work() { Decode(file_->ReadPayload(entry_, error_)); }
 
+std::function<void()> BundleRead::Landing(std::shared_ptr<BundleRead> read) {
+  BundleRead* landing = read.get();
+  landing->landing_ = std::move(read);
+  return [landing] {
+    std::shared_ptr<BundleRead> self = std::move(landing->landing_);
+    self->Finish();
+  };
+}
+
 void BundleRead::Land() {
   if (AssetBundle* bundle = bundle_.get()) asset_ = bundle->Landed(entry_, decoder_, decoded_, error_);
   // What the read held goes now, not when the caller drops the request: the file stays open

@@ -3,6 +3,7 @@
 // that reads, checks and decodes the payload, alone or among neighbours read together.
 #include <any>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,9 @@ class BundleRead final : public AssetBundleRequest, public WorkerTask {
   const BundleEntry& entry() const { return entry_; }
   // The worker part with the payload read among its neighbours, still to be checked.
   void Use(std::vector<std::uint8_t> bytes);
+  // The main-thread part of a read whose worker part is over, to be posted. It holds the read
+  // through the read's own field: a function holding a shared pointer takes an allocation.
+  static std::function<void()> Landing(std::shared_ptr<BundleRead> read);
 
  private:
   // The worker part reading the payload alone.
@@ -39,6 +43,7 @@ class BundleRead final : public AssetBundleRequest, public WorkerTask {
   // The worker part's outcome: the decoded payload, or nothing with the reason.
   std::any decoded_;
   std::string error_;
+  std::shared_ptr<BundleRead> landing_;  // from posting to landing
 };
 
 }  // namespace engine
