@@ -80,9 +80,10 @@ void WorkerPool::Work() {
   std::unique_lock lock(mutex_);
   for (;;) {
     if (queue_.empty() && !stopping_) {
-      // Work often comes in bursts a few microseconds apart (an open, then its reads): a
-      // worker that just finished looks again for a moment before it sleeps, as waking it
-      // costs more than the look.
+      // Work often comes in bursts a few microseconds apart (an open, then its reads), and a
+      // loader taking bundle after bundle opens the next one a while after the last read, once
+      // it made that bundle's assets: a worker that just finished looks again for a moment
+      // before it sleeps, as waking it costs more than the look.
       lock.unlock();
       const auto until = std::chrono::steady_clock::now() + kLookBeforeSleep;
       while (queued_.load(std::memory_order_relaxed) == 0 && std::chrono::steady_clock::now() < until)

@@ -63,7 +63,7 @@ class WorkerPool {
 
  private:
   void Work();
-  static constexpr std::chrono::microseconds kLookBeforeSleep{50};
+  static constexpr std::chrono::microseconds kLookBeforeSleep{200};
 
   std::mutex mutex_;
   std::condition_variable wake_;
