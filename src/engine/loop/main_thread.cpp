@@ -70,8 +70,6 @@ void MainThread::PostAll(std::vector<std::function<void()>>& works) {
 }
 
 void MainThread::Land(std::chrono::nanoseconds budget) {
-  // Nothing to land: no clock read, as a caller waiting for a result lands again and again.
-  if (gNext == gWaiting.size() && !gAnyPosted.load(std::memory_order_acquire)) return;
   const Clock::time_point deadline = Clock::now() + budget;
   TakePosted();
   RunWaiting(gWaiting.size() - gNext, &deadline);
