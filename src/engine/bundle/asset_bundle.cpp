@@ -31,8 +31,8 @@ std::any Decoded(std::optional<std::vector<std::uint8_t>> bytes, const AssetDeco
 
 class AssetBundle::Maker : public AssetMaker {
  public:
-  Maker(AssetBundle& bundle, const BundleEntry& entry) : bundle_(bundle), entry_(entry) {}
-  const std::string& name() const override { return entry_.name; }
+  Maker(AssetBundle& bundle, const BundleEntry& entry) : bundle_(bundle), entry_(entry), name_(entry.name) {}
+  const std::string& name() const override { return name_; }
   AssetStore& store() override { return bundle_.assets_; }
   Asset* As(std::type_index product, std::any& decoded) override {
     if (Asset* made = bundle_.MadeOf(entry_, product)) return made;
@@ -43,6 +43,7 @@ class AssetBundle::Maker : public AssetMaker {
  private:
   AssetBundle& bundle_;
   const BundleEntry& entry_;
+  std::string name_;
 };
 
 // An asynchronous open: the file opened and its index read on a worker, the bundle made when it lands.
@@ -99,7 +100,7 @@ void AssetBundle::LogOpenError(const std::string& path, std::uint64_t offset, co
   Debug::LogError(fmt::format("AssetBundle: cannot open '{}' at offset {}: {}", path, offset, reason));
 }
 
-void AssetBundle::LogReadError(const std::string& asset, const std::string& reason) const {
+void AssetBundle::LogReadError(std::string_view asset, const std::string& reason) const {
   Debug::LogError(fmt::format("AssetBundle '{}': cannot read '{}': {}", path(), asset, reason));
 }
 
@@ -195,7 +196,7 @@ Asset* AssetBundle::Landed(const BundleEntry& entry, const AssetDecoder& decoder
 std::vector<std::string> AssetBundle::GetAllAssetNames() const {
   std::vector<std::string> names;
   names.reserve(file_->index().entries().size());
-  for (const BundleEntry& e : file_->index().entries()) names.push_back(e.name);
+  for (const BundleEntry& e : file_->index().entries()) names.emplace_back(e.name);
   return names;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <utility>
 #include <vector>
@@ -84,7 +85,7 @@ class AssetBundle : public Object {
   // The asset of an asynchronous read: the one made meanwhile, or one made of `decoded`; null,
   // with `error` logged, when the worker could not read or decode the payload.
   Asset* Landed(const BundleEntry& entry, const AssetDecoder& decoder, std::any& decoded, const std::string& error);
-  void LogReadError(const std::string& asset, const std::string& reason) const;
+  void LogReadError(std::string_view asset, const std::string& reason) const;
 
   std::shared_ptr<const BundleFile> file_;
   std::unique_ptr<BundleReadAhead> readAhead_;
