@@ -1,7 +1,7 @@
 #include "engine/bundle/bundle_index.h"
 
+#include <algorithm>
 #include <bit>
-#include <cstring>
 #include <functional>
 
 #include <fmt/format.h>
@@ -23,7 +23,7 @@ std::size_t BundleIndex::Slot(std::string_view name) const {
 
 const char* BundleIndex::KeepTable(const unsigned char* table, std::size_t size) {
   table_ = std::make_unique_for_overwrite<char[]>(size);
-  std::memcpy(table_.get(), table, size);
+  std::copy_n(table, size, table_.get());  // an empty table may come as null
   return table_.get();
 }
 
