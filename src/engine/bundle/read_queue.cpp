@@ -23,6 +23,8 @@ void BundleReadQueue::Add(std::shared_ptr<BundleRead> read) {
 
 void BundleReadQueue::TakeRun(std::vector<std::shared_ptr<BundleRead>>& run) {
   while (!queued_.empty() && run.size() < kRunReads) {
+    // `next` may have landed already, pulled forward; its entry still lives, in the file that
+    // the run's own reads hold.
     const BundleRead& next = *queued_.front();
     if (!run.empty()) {
       const BundleRead& last = *run.back();
