@@ -162,6 +162,36 @@ TEST(WorkerPool, ATaskRunsExactlyOnceWhetherAWorkerOrTheCallerTakesIt) {
   EXPECT_EQ(runs.load(), 500);
 }
 
+// A task claimed by a thread that does its work another way (a run of reads together): asking
+// for it waits until that thread ends it, and its own work never runs.
+TEST(WorkerPool, AClaimedTaskIsWaitedForUntilItsClaimerEndsIt) {
+  struct Counted : WorkerTask {
+    void Work() override { ++runs; }
+    std::atomic<int> runs{0};
+  };
+  Counted claimed, unclaimed;
+  ASSERT_TRUE(claimed.Claim());
+  EXPECT_FALSE(claimed.Claim());  // taken once only
+  std::atomic<bool> waited{false};
+  std::thread asker([&] {
+    claimed.RunOrWait();
+    waited = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(waited);
+  EXPECT_FALSE(claimed.finished());
+  claimed.EndClaimed();
+  asker.join();
+  EXPECT_TRUE(waited);
+  EXPECT_TRUE(claimed.finished());
+  EXPECT_EQ(claimed.runs.load(), 0);
+
+  unclaimed.RunOrWait();  // nobody took it: it runs here, once
+  unclaimed.RunOrWait();
+  EXPECT_EQ(unclaimed.runs.load(), 1);
+  EXPECT_FALSE(unclaimed.Claim());
+}
+
 TEST(WorkerPool, ClosingDropsQueuedTasksAndJoinsOnceTheRunningOneEnds) {
   std::atomic<bool> started{false}, release{false};
   std::atomic<int> runs{0};

@@ -36,6 +36,26 @@ class BundleReadOrder : public BundleTest {
     file = BundleFile::Open(path, 0, error);
     ASSERT_NE(file, nullptr) << error;
   }
+  // Orders of asking for every asset, or most: the stored one reads in runs, the others break
+  // runs in every way.
+  static std::vector<std::pair<const char*, std::vector<std::size_t>>> Orders() {
+    std::vector<std::size_t> stored, reversed, skipping, backAndForth;
+    for (std::size_t i = 0; i < kAssets; ++i) {
+      stored.push_back(i);
+      reversed.push_back(kAssets - 1 - i);
+      if (i % 3 != 2) skipping.push_back(i);
+    }
+    for (std::size_t i = 0; i + 10 <= kAssets; i += 10)
+      for (std::size_t j : {i + 5, i + 6, i + 7, i, i + 1, i + 2, i + 3, i + 4, i + 8, i + 9}) backAndForth.push_back(j);
+    return {{"stored", stored}, {"reversed", reversed}, {"every third skipped", skipping}, {"back and forth", backAndForth}};
+  }
+  // Reads of every asset of `bundle`, asked for in stored order, until all are done.
+  std::vector<std::shared_ptr<AssetBundleRequest>> ReadAllAsync(AssetBundle& bundle) {
+    std::vector<std::shared_ptr<AssetBundleRequest>> reads;
+    for (const std::string& name : names) reads.push_back(bundle.LoadAssetAsync<TextAsset>(name));
+    EXPECT_TRUE(TickWithWorkers([&] { return std::all_of(reads.begin(), reads.end(), [](const auto& r) { return r->isDone(); }); }));
+    return reads;
+  }
   // Where asset `i`'s payload lies in the file: the payload area ends it.
   std::size_t PayloadAt(std::size_t i) const {
     return bytes.size() - ReadU64(bytes.data() + 16) + file->index().entries()[i].offset;
@@ -49,17 +69,7 @@ class BundleReadOrder : public BundleTest {
 };
 
 TEST_F(BundleReadOrder, EveryAssetHasItsOwnBytesWhateverTheOrderOfReading) {
-  std::vector<std::size_t> stored, reversed, skipping, backAndForth;
-  for (std::size_t i = 0; i < kAssets; ++i) {
-    stored.push_back(i);
-    reversed.push_back(kAssets - 1 - i);
-    if (i % 3 != 2) skipping.push_back(i);
-  }
-  for (std::size_t i = 0; i + 10 <= kAssets; i += 10)
-    for (std::size_t j : {i + 5, i + 6, i + 7, i, i + 1, i + 2, i + 3, i + 4, i + 8, i + 9}) backAndForth.push_back(j);
-  const std::pair<const char*, std::vector<std::size_t>> orders[] = {
-      {"stored", stored}, {"reversed", reversed}, {"every third skipped", skipping}, {"back and forth", backAndForth}};
-  for (const auto& [what, order] : orders) {
+  for (const auto& [what, order] : Orders()) {
     SCOPED_TRACE(what);
     AssetBundle* bundle = AssetBundle::LoadFromFile(path);
     ASSERT_NE(bundle, nullptr);
@@ -108,6 +118,80 @@ TEST_F(BundleReadOrder, AFileShortenedWhileReadInOrderGivesTheAssetsBeforeTheCut
   std::filesystem::resize_file(path, PayloadAt(kCut) + 3);
   for (std::size_t i = 1; i < kAssets; ++i) {
     auto* text = bundle->LoadAsset<TextAsset>(names[i]);
+    if (i < kCut) {
+      ASSERT_NE(text, nullptr) << names[i];
+      EXPECT_EQ(text->text(), texts[i]) << names[i];
+    } else {
+      EXPECT_EQ(text, nullptr) << names[i];
+    }
+  }
+  EXPECT_EQ(log.Count(LogLevel::Error, "the file ended early"), kAssets - kCut);
+  bundle->Unload(true);
+}
+
+// Asynchronous reads queued one after another are read together with their neighbours; some are
+// asked for while the workers are still on them, which runs them alone or waits for their run.
+TEST_F(BundleReadOrder, AsynchronousReadsGiveEveryAssetItsOwnBytesWhateverTheOrderOfAsking) {
+  for (const auto& [what, order] : Orders()) {
+    SCOPED_TRACE(what);
+    AssetBundle* bundle = AssetBundle::LoadFromFile(path);
+    ASSERT_NE(bundle, nullptr);
+    std::vector<std::shared_ptr<AssetBundleRequest>> reads;
+    for (std::size_t i : order) reads.push_back(bundle->LoadAssetAsync<TextAsset>(names[i]));
+    for (std::size_t k = 3; k < reads.size(); k += 17) {
+      auto* text = reads[k]->GetAsset<TextAsset>();
+      ASSERT_NE(text, nullptr) << names[order[k]];
+      ASSERT_EQ(text->text(), texts[order[k]]) << names[order[k]];
+    }
+    ASSERT_TRUE(TickWithWorkers([&] { return std::all_of(reads.begin(), reads.end(), [](const auto& r) { return r->isDone(); }); }));
+    for (std::size_t k = 0; k < reads.size(); ++k) {
+      auto* text = reads[k]->GetAsset<TextAsset>();
+      ASSERT_NE(text, nullptr) << names[order[k]];
+      ASSERT_EQ(text->text(), texts[order[k]]) << names[order[k]];
+      EXPECT_EQ(text, bundle->LoadAsset<TextAsset>(names[order[k]]));
+    }
+    bundle->Unload(true);
+  }
+  EXPECT_EQ(log.Count(LogLevel::Error, ""), 0u);
+}
+
+TEST_F(BundleReadOrder, ACorruptedAssetAmongNeighboursReadAsynchronouslyFailsAlone) {
+  for (std::size_t bad : {std::size_t{0}, std::size_t{40}, std::size_t{71}, kAssets - 1}) {
+    SCOPED_TRACE(names[bad]);
+    Bytes spoiled = bytes;
+    spoiled[PayloadAt(bad)] ^= 0x20;
+    std::filesystem::remove(path);
+    WriteBytes("tables.ab", spoiled);
+    log.Clear();
+    AssetBundle* bundle = AssetBundle::LoadFromFile(path);
+    ASSERT_NE(bundle, nullptr);
+    auto reads = ReadAllAsync(*bundle);
+    for (std::size_t i = 0; i < kAssets; ++i) {
+      auto* text = reads[i]->GetAsset<TextAsset>();
+      if (i == bad) {
+        EXPECT_EQ(text, nullptr);
+      } else {
+        ASSERT_NE(text, nullptr) << names[i];
+        EXPECT_EQ(text->text(), texts[i]) << names[i];
+      }
+    }
+    EXPECT_EQ(log.Count(LogLevel::Error, fmt::format("cannot read '{}'", names[bad])), 1u);
+    EXPECT_EQ(log.Count(LogLevel::Error, "checksum mismatch"), 1u);
+    EXPECT_EQ(log.Count(LogLevel::Error, ""), 1u);
+    bundle->Unload(true);
+  }
+}
+
+// A run of neighbours that comes short is read again asset by asset, so each one past the cut
+// fails with its own reason and each one before it is still read.
+TEST_F(BundleReadOrder, AFileShortenedBeforeAsynchronousReadsGivesTheAssetsBeforeTheCutAndErrorsAfter) {
+  constexpr std::size_t kCut = 30;
+  AssetBundle* bundle = AssetBundle::LoadFromFile(path);
+  ASSERT_NE(bundle, nullptr);
+  std::filesystem::resize_file(path, PayloadAt(kCut) + 3);
+  auto reads = ReadAllAsync(*bundle);
+  for (std::size_t i = 0; i < kAssets; ++i) {
+    auto* text = reads[i]->GetAsset<TextAsset>();
     if (i < kCut) {
       ASSERT_NE(text, nullptr) << names[i];
       EXPECT_EQ(text->text(), texts[i]) << names[i];

@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!error.empty(), "a refused bundle says why");
     return 0;
   }
-  for (const engine::BundleEntry& entry : file->index().entries) {
+  for (const engine::BundleEntry& entry : file->index().entries()) {
     FUZZ_CHECK(file->index().Find(entry.name) == &entry, "every entry is found by its name");
     std::optional<std::vector<std::uint8_t>> payload = file->ReadPayload(entry, error);
     if (!payload) continue;

@@ -22,33 +22,17 @@ std::vector<std::unique_ptr<AssetBundle>>& OpenBundles() {
   return *bundles;
 }
 
-// What an asynchronous open or read computes on a worker.
-struct OpenWork {
-  std::string path;
-  std::uint64_t offset;
-  std::shared_ptr<const BundleFile> file;
-  std::string error;
-};
-
 // The checked payload decoded; empty, with the reason in `error`, when the read or the decoding failed.
 std::any Decoded(std::optional<std::vector<std::uint8_t>> bytes, const AssetDecoder& decoder, std::string& error) {
   return bytes ? decoder.decode(std::move(*bytes), error) : std::any();
 }
 
-struct ReadWork {
-  std::shared_ptr<const BundleFile> file;  // keeps `entry` alive
-  const BundleEntry* entry;
-  AssetDecoder decoder;
-  std::any decoded;
-  std::string error;
-};
-
 }  // namespace
 
 class AssetBundle::Maker : public AssetMaker {
  public:
-  Maker(AssetBundle& bundle, const BundleEntry& entry) : bundle_(bundle), entry_(entry) {}
-  const std::string& name() const override { return entry_.name; }
+  Maker(AssetBundle& bundle, const BundleEntry& entry) : bundle_(bundle), entry_(entry), name_(entry.name) {}
+  const std::string& name() const override { return name_; }
   AssetStore& store() override { return bundle_.assets_; }
   Asset* As(std::type_index product, std::any& decoded) override {
     if (Asset* made = bundle_.MadeOf(entry_, product)) return made;
@@ -59,6 +43,37 @@ class AssetBundle::Maker : public AssetMaker {
  private:
   AssetBundle& bundle_;
   const BundleEntry& entry_;
+  std::string name_;
+};
+
+// An asynchronous open: the file opened and its index read on a worker, the bundle made when it lands.
+class AssetBundle::OpenRequest final : public AssetBundleCreateRequest {
+ public:
+  OpenRequest(std::string path, std::uint64_t offset) : path_(std::move(path)), offset_(offset) {}
+  void Start(std::shared_ptr<OpenRequest> self) {
+    work_ = WorkerPool::Shared().Submit([self = std::move(self)] {
+      self->file_ = BundleFile::Open(self->path_, self->offset_, self->error_);
+      PostFinish(self);
+    });
+    task_ = work_.get();
+  }
+
+ private:
+  void Land() override {
+    work_.reset();
+    if (!file_) {
+      LogOpenError(path_, offset_, error_);
+      return;
+    }
+    bundle_ = Open(std::move(file_));
+  }
+
+  std::string path_;
+  std::uint64_t offset_;
+  std::shared_ptr<WorkerTask> work_;
+  // The worker part's outcome: the file, or nothing with the reason.
+  std::shared_ptr<const BundleFile> file_;
+  std::string error_;
 };
 
 void AssetBundle::PostFinish(std::shared_ptr<BundleOperation> request) {
@@ -85,7 +100,7 @@ void AssetBundle::LogOpenError(const std::string& path, std::uint64_t offset, co
   Debug::LogError(fmt::format("AssetBundle: cannot open '{}' at offset {}: {}", path, offset, reason));
 }
 
-void AssetBundle::LogReadError(const std::string& asset, const std::string& reason) const {
+void AssetBundle::LogReadError(std::string_view asset, const std::string& reason) const {
   Debug::LogError(fmt::format("AssetBundle '{}': cannot read '{}': {}", path(), asset, reason));
 }
 
@@ -101,20 +116,8 @@ AssetBundle* AssetBundle::LoadFromFile(const std::string& path, std::uint64_t of
 
 std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const std::string& path,
                                                                          std::uint64_t offset) {
-  auto request = std::make_shared<AssetBundleCreateRequest>();
-  auto work = std::make_shared<OpenWork>(OpenWork{path, offset, nullptr, {}});
-  AssetBundleCreateRequest* r = request.get();
-  request->finish_ = [r, work] {
-    if (!work->file) {
-      LogOpenError(work->path, work->offset, work->error);
-      return;
-    }
-    r->bundle_ = Open(std::move(work->file));
-  };
-  request->task_ = WorkerPool::Shared().Submit([work, request] {
-    work->file = BundleFile::Open(work->path, work->offset, work->error);
-    PostFinish(request);
-  });
+  auto request = std::make_shared<OpenRequest>(path, offset);
+  request->Start(request);
   return request;
 }
 
@@ -165,43 +168,35 @@ Asset* AssetBundle::LoadAsset(const std::string& name, std::type_index type) {
 }
 
 std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAssetAsync(const std::string& name, std::type_index type) {
-  auto request = std::make_shared<AssetBundleRequest>();
   const BundleEntry* entry = file_->index().Find(name);
   std::optional<AssetDecoder> decoder = entry ? DecoderFor(*entry, type) : std::nullopt;
-  if (!decoder) {
-    PostFinish(request);  // empty, but like every request done in a later frame
-    return request;
-  }
-  AssetBundleRequest* r = request.get();
-  if (Asset* made = MadeOf(*entry, decoder->product)) {
-    request->finish_ = [r, asset = Ref<Asset>(made)] { r->asset_ = asset; };
+  Asset* made = decoder ? MadeOf(*entry, decoder->product) : nullptr;
+  if (!decoder || made) {
+    // Known at once (nothing, or the asset made earlier), but like every request done in a later frame.
+    auto request = std::make_shared<AssetBundleRequest>();
+    request->asset_ = made;
     PostFinish(request);
     return request;
   }
-  auto work = std::make_shared<ReadWork>(ReadWork{file_, entry, std::move(*decoder), {}, {}});
-  request->finish_ = [r, work, bundle = Ref<AssetBundle>(this)] {
-    AssetBundle* self = bundle.get();
-    if (!self) return;  // closed meanwhile
-    if (Asset* made = self->MadeOf(*work->entry, work->decoder.product)) {
-      r->asset_ = made;
-    } else if (!work->decoded.has_value()) {
-      self->LogReadError(work->entry->name, work->error);
-    } else {
-      r->asset_ = self->Make(*work->entry, work->decoder, work->decoded);
-    }
-  };
-  request->task_ = reads_->Add(
-      [work] {
-        work->decoded = Decoded(work->file->ReadPayload(*work->entry, work->error), work->decoder, work->error);
-      },
-      [request] { request->Finish(); });
-  return request;
+  auto read = std::make_shared<BundleRead>(file_, *entry, std::move(*decoder), Ref<AssetBundle>(this));
+  reads_->Add(read);
+  return read;
+}
+
+Asset* AssetBundle::Landed(const BundleEntry& entry, const AssetDecoder& decoder, std::any& decoded,
+                           const std::string& error) {
+  if (Asset* made = MadeOf(entry, decoder.product)) return made;
+  if (!decoded.has_value()) {
+    LogReadError(entry.name, error);
+    return nullptr;
+  }
+  return Make(entry, decoder, decoded);
 }
 
 std::vector<std::string> AssetBundle::GetAllAssetNames() const {
   std::vector<std::string> names;
   names.reserve(file_->index().entries().size());
-  for (const BundleEntry& e : file_->index().entries()) names.push_back(e.name);
+  for (const BundleEntry& e : file_->index().entries()) names.emplace_back(e.name);
   return names;
 }
 

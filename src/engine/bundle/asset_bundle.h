@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <utility>
 #include <vector>
@@ -22,6 +23,7 @@
 
 namespace engine {
 
+class BundleRead;
 class BundleReadAhead;
 class BundleReadQueue;
 
@@ -62,7 +64,9 @@ class AssetBundle : public Object {
   void OnDestroyImmediate() override;
 
  private:
+  friend class BundleRead;
   class Maker;
+  class OpenRequest;
   // An asset made of an entry, and the class it was read as.
   struct Made {
     std::type_index product;
@@ -78,7 +82,10 @@ class AssetBundle : public Object {
   std::optional<AssetDecoder> DecoderFor(const BundleEntry& entry, std::type_index type) const;
   Asset* MadeOf(const BundleEntry& entry, std::type_index product) const;
   Asset* Make(const BundleEntry& entry, const AssetDecoder& decoder, std::any& decoded);
-  void LogReadError(const std::string& asset, const std::string& reason) const;
+  // The asset of an asynchronous read: the one made meanwhile, or one made of `decoded`; null,
+  // with `error` logged, when the worker could not read or decode the payload.
+  Asset* Landed(const BundleEntry& entry, const AssetDecoder& decoder, std::any& decoded, const std::string& error);
+  void LogReadError(std::string_view asset, const std::string& reason) const;
 
   std::shared_ptr<const BundleFile> file_;
   std::unique_ptr<BundleReadAhead> readAhead_;

@@ -1,5 +1,6 @@
 #include "engine/bundle/bundle_index.h"
 
+#include <algorithm>
 #include <bit>
 #include <functional>
 
@@ -18,6 +19,12 @@ std::size_t BundleIndex::Slot(std::string_view name) const {
   std::size_t at = std::hash<std::string_view>{}(name) & mask;
   while (slots_[at] != 0 && entries_[slots_[at] - 1].name != name) at = (at + 1) & mask;
   return at;
+}
+
+const char* BundleIndex::KeepTable(const unsigned char* table, std::size_t size) {
+  table_ = std::make_unique_for_overwrite<char[]>(size);
+  std::copy_n(table, size, table_.get());  // an empty table may come as null
+  return table_.get();
 }
 
 bool BundleIndex::Add(BundleEntry&& entry) {
@@ -81,6 +88,7 @@ std::optional<BundleIndex> ParseBundleIndex(const Header& h, const unsigned char
     return std::nullopt;
   }
   BundleIndex index(h.assetCount);
+  const char* text = index.KeepTable(table, h.indexSize);
   std::size_t at = 0;
   for (std::uint32_t i = 0; i < h.assetCount; ++i) {
     if (h.indexSize - at < kEntryFixedSize) {
@@ -99,8 +107,8 @@ std::optional<BundleIndex> ParseBundleIndex(const Header& h, const unsigned char
       error = fmt::format("entry {} runs past the entry table", i);
       return std::nullopt;
     }
-    entry.name.assign(reinterpret_cast<const char*>(e + kEntryFixedSize), nameLength);
-    entry.type.assign(reinterpret_cast<const char*>(e + kEntryFixedSize + nameLength), typeLength);
+    entry.name = std::string_view(text + at + kEntryFixedSize, nameLength);
+    entry.type = std::string_view(text + at + kEntryFixedSize + nameLength, typeLength);
     if (!IsValidAssetName(entry.name)) {
       error = fmt::format("entry {} has an invalid name", i);
       return std::nullopt;

@@ -6,10 +6,8 @@ namespace engine {
 
 void BundleOperation::Finish() {
   if (isDone()) return;
-  auto finish = std::move(finish_);
-  finish_ = nullptr;
-  task_.reset();
-  if (finish) finish();
+  task_ = nullptr;
+  Land();
   Complete();
 }
 

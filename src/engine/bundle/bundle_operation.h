@@ -3,7 +3,6 @@
 // runs on a worker; the part that makes engine objects runs on the main thread when the worker's
 // hand-over is drained, at the start of a later frame. Asking for the result early finishes the
 // request at once, waiting for the worker when it is already busy with it.
-#include <functional>
 #include <memory>
 
 #include "engine/asset/asset.h"
@@ -19,12 +18,17 @@ class BundleOperation : public AsyncOperation {
  protected:
   // Runs (or waits for) the worker part, then the main-thread part, unless already done.
   void FinishNow();
+  // The main-thread part, unless already done; the worker part is over.
+  void Finish();
+
+  // The worker part, kept alive by the request's own kind; none once finished, or when the
+  // result was known when asked for.
+  WorkerTask* task_ = nullptr;
 
  private:
   friend class AssetBundle;
-  void Finish();
-  std::shared_ptr<WorkerTask> task_;
-  std::function<void()> finish_;  // the main-thread part; sets the result
+  // The main-thread part: sets the result.
+  virtual void Land() {}
 };
 
 class AssetBundleCreateRequest : public BundleOperation {
@@ -32,8 +36,7 @@ class AssetBundleCreateRequest : public BundleOperation {
   // The open bundle; null when the file could not be opened or the bundle is closed again.
   AssetBundle* assetBundle();
 
- private:
-  friend class AssetBundle;
+ protected:
   Ref<AssetBundle> bundle_;
 };
 
@@ -46,9 +49,11 @@ class AssetBundleRequest : public BundleOperation {
     return dynamic_cast<T*>(asset());
   }
 
- private:
-  friend class AssetBundle;
+ protected:
   Ref<Asset> asset_;
+
+ private:
+  friend class AssetBundle;  // answers a read of an asset already made
 };
 
 }  // namespace engine

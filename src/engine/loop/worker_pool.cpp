@@ -4,21 +4,35 @@
 
 namespace engine {
 
+namespace {
+
+class FunctionTask final : public WorkerTask {
+ public:
+  explicit FunctionTask(std::function<void()> work) : work_(std::move(work)) {}
+
+ private:
+  void Work() override {
+    work_();
+    work_ = nullptr;  // drops what the work captured as soon as it is done
+  }
+  std::function<void()> work_;
+};
+
+}  // namespace
+
 bool WorkerTask::Claim() {
-  std::lock_guard lock(mutex_);
-  if (state_ != State::Queued) return false;
-  state_ = State::Running;
-  return true;
+  State queued = State::Queued;
+  return state_.compare_exchange_strong(queued, State::Running, std::memory_order_acq_rel);
+}
+
+void WorkerTask::EndClaimed() {
+  state_.store(State::Finished, std::memory_order_release);
+  state_.notify_all();
 }
 
 void WorkerTask::Run() {
-  work_();
-  work_ = nullptr;  // drops what the work captured as soon as it is done
-  {
-    std::lock_guard lock(mutex_);
-    state_ = State::Finished;
-  }
-  finished_.notify_all();
+  Work();
+  EndClaimed();
 }
 
 void WorkerTask::RunOrWait() {
@@ -26,14 +40,11 @@ void WorkerTask::RunOrWait() {
     Run();
     return;
   }
-  std::unique_lock lock(mutex_);
-  finished_.wait(lock, [&] { return state_ == State::Finished; });
+  for (State s; (s = state_.load(std::memory_order_acquire)) != State::Finished;)
+    state_.wait(s, std::memory_order_acquire);
 }
 
-bool WorkerTask::finished() const {
-  std::lock_guard lock(mutex_);
-  return state_ == State::Finished;
-}
+bool WorkerTask::finished() const { return state_.load(std::memory_order_acquire) == State::Finished; }
 
 WorkerPool::WorkerPool(int threads) {
   for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
@@ -50,7 +61,7 @@ WorkerPool::~WorkerPool() {
 }
 
 std::shared_ptr<WorkerTask> WorkerPool::Submit(std::function<void()> work) {
-  auto task = std::make_shared<WorkerTask>(std::move(work));
+  std::shared_ptr<WorkerTask> task = std::make_shared<FunctionTask>(std::move(work));
   {
     std::lock_guard lock(mutex_);
     queue_.push_back(task);
@@ -69,9 +80,10 @@ void WorkerPool::Work() {
   std::unique_lock lock(mutex_);
   for (;;) {
     if (queue_.empty() && !stopping_) {
-      // Work often comes in bursts a few microseconds apart (an open, then its reads): a
-      // worker that just finished looks again for a moment before it sleeps, as waking it
-      // costs more than the look.
+      // Work often comes in bursts a few microseconds apart (an open, then its reads), and a
+      // loader taking bundle after bundle opens the next one a while after the last read, once
+      // it made that bundle's assets: a worker that just finished looks again for a moment
+      // before it sleeps, as waking it costs more than the look.
       lock.unlock();
       const auto until = std::chrono::steady_clock::now() + kLookBeforeSleep;
       while (queued_.load(std::memory_order_relaxed) == 0 && std::chrono::steady_clock::now() < until)

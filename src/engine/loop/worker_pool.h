@@ -18,24 +18,31 @@
 
 namespace engine {
 
+// Work that runs exactly once, on a worker or on the thread that needs it first.
 class WorkerTask {
  public:
-  explicit WorkerTask(std::function<void()> work) : work_(std::move(work)) {}
-  // Runs the work on the calling thread unless a worker already took it; then waits for it.
+  virtual ~WorkerTask() = default;
+  // Runs the work on the calling thread unless another thread already took it; then waits for it.
   void RunOrWait();
   bool finished() const;
 
- private:
-  friend class WorkerPool;
-  enum class State { Queued, Running, Finished };
-  // True when the caller took the task and must run it.
+  // For a thread that runs tasks its own way (several together): true when the caller took the
+  // task. It then runs it with `Run`, or does its work another way and ends it with `EndClaimed`.
   bool Claim();
   void Run();
+  void EndClaimed();
 
-  mutable std::mutex mutex_;
-  std::condition_variable finished_;
-  State state_ = State::Queued;
-  std::function<void()> work_;
+ protected:
+  WorkerTask() = default;
+
+ private:
+  enum class State { Queued, Running, Finished };
+  // The work itself, on whichever thread took the task.
+  virtual void Work() = 0;
+
+  // Waited on as an atomic, not under a mutex and condition variable: a task is made for every
+  // small read, and making, taking and ending those cost more than the reads.
+  std::atomic<State> state_{State::Queued};
 };
 
 class WorkerPool {
@@ -56,7 +63,7 @@ class WorkerPool {
 
  private:
   void Work();
-  static constexpr std::chrono::microseconds kLookBeforeSleep{50};
+  static constexpr std::chrono::microseconds kLookBeforeSleep{200};
 
   std::mutex mutex_;
   std::condition_variable wake_;

@@ -1,37 +1,42 @@
 #pragma once
 // The asynchronous reads of one bundle. Rather than one pool task per read, at most one taker
 // per worker works through the queue in asking order, and hands the main-thread parts over a
-// few at a time: a pool task and a hand-over lock per read cost more than reading a small asset.
-// Each read is still a task of its own, so asking for one result early runs or waits for just it.
+// run at a time: a pool task and a hand-over lock per read cost more than reading a small asset.
+// A taker takes the read at the front together with the reads queued after it of the entries
+// stored next to it, as a loader asking for every asset asks, and reads their payloads in one
+// system call, each still checked on its own. Each read stays a task of its own, so asking for
+// one result early runs it alone or waits for the run that holds it.
 #include <cstddef>
+#include <cstdint>
 #include <deque>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
+#include "engine/bundle/detail/read_request.h"
 #include "engine/loop/short_lock.h"
-#include "engine/loop/worker_pool.h"
 
 namespace engine {
 
 class BundleReadQueue : public std::enable_shared_from_this<BundleReadQueue> {
  public:
-  // Queues `read`, and `land` to be posted to the main thread once it ran; returns the read's task.
-  std::shared_ptr<WorkerTask> Add(std::function<void()> read, std::function<void()> land);
+  // Queues `read`, which lands once it ran.
+  void Add(std::shared_ptr<BundleRead> read);
 
  private:
-  struct Queued {
-    std::shared_ptr<WorkerTask> read;
-    std::function<void()> land;
-  };
-  // Landings posted together; few enough that the first lands soon.
-  static constexpr std::size_t kLandTogether = 8;
+  // A run holds at most this many reads, and this many bytes unless its first payload is larger:
+  // few enough that the main thread meets the first results soon and both takers have work.
+  static constexpr std::size_t kRunReads = 16;
+  static constexpr std::uint64_t kRunBytes = 128 * 1024;
 
   void Take();
+  // Moves the front read, and the reads of its neighbours queued after it, into `run`, each
+  // claimed; a read the main thread pulled forward is left to it. Under the lock.
+  void TakeRun(std::vector<std::shared_ptr<BundleRead>>& run);
+  // The worker parts of `run`, the reads of entries stored side by side.
+  static void Read(const std::vector<std::shared_ptr<BundleRead>>& run);
 
   ShortLock lock_;
-  std::deque<Queued> queued_;
+  std::deque<std::shared_ptr<BundleRead>> queued_;
   int takers_ = 0;
 };
 
