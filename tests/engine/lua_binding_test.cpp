@@ -126,6 +126,35 @@ TEST_F(Binding, OverloadsByCountAndTypeAndTheErrorNamesTheRejectedCall) {
   EXPECT_THAT(error, HasSubstr("test:1:"));  // the script's own line
 }
 
+TEST_F(Binding, AFunctionOfOneFormRejectsAnotherArgumentCountByName) {
+  struct Case {
+    const char* chunk;
+    const char* message;
+  } cases[] = {
+      {"Fern.Lookup.New():Keys(1)", "no overload of 'Fern.Lookup.Keys' takes (number); candidates: ()"},
+      {"Fern.Lookup.New():Sum()", "no overload of 'Fern.Lookup.Sum' takes (); candidates: ({integer}, integer?)"},
+      {"Fern.Lookup.New():Sum({1}, 2, 3)", "no overload of 'Fern.Lookup.Sum' takes (table, number, number)"},
+      {"Fern.Lookup.Echo()", "no overload of 'Fern.Lookup.Echo' takes (); candidates: (string (bytes))"},
+      {"Fern.Lookup.Echo('a', 'b')", "no overload of 'Fern.Lookup.Echo' takes (string, string)"},
+      {"Quill.Net.Simple.Square.New(1, 2)", "no overload of 'Quill.Net.Simple.Square.New' takes (number, number); candidates: (number)"},
+      // The self check comes before the count.
+      {"local l = Fern.Lookup.New(); l.Keys(1, 2)", "Fern.Lookup.Keys needs a Fern.Lookup as self, got number"},
+  };
+  for (const Case& c : cases) EXPECT_THAT(Fails(c.chunk), HasSubstr(c.message)) << c.chunk;
+}
+
+TEST_F(Binding, AFunctionCalledInItsOneFormChoosesAmongTheFormsAddedLater) {
+  Run("c = Quill.Net.Simple.Circle.New() for i = 1, 40 do c:Grow(1) end");
+  const Extension<Circle> byName("GrowByName", [](ExtensionBuilder<Circle>& ext) {
+    ext.Method("Grow", [](Circle& c, const std::string& by) { c.radius += static_cast<double>(by.size()); });
+  });
+  ApplyExtensions(host);
+  Run("c:Grow('abc') c:Grow(2) area = c:Area()");
+  EXPECT_DOUBLE_EQ(Global<double>("area"), 3.0 * 46 * 46);
+  EXPECT_THAT(Fails("c:Grow(true)"),
+              HasSubstr("no overload of 'Quill.Net.Simple.Circle.Grow' takes (boolean); candidates: (number), (string)"));
+}
+
 TEST_F(Binding, ArgumentErrorsNameTheFunctionAndArgument) {
   struct Case {
     const char* chunk;

@@ -22,11 +22,11 @@
 #include <lua.hpp>
 
 #include <deque>
-#include <functional>
 #include <string>
 #include <typeindex>
 #include <vector>
 
+#include "engine/lua/native_call.h"
 #include "engine/object/object.h"
 
 namespace engine::lua {
@@ -40,7 +40,9 @@ struct Overload {
   std::string results;  // "boolean, integer" (out arguments follow the result)
   bool (*matches)(lua_State* L, int first, int count) = nullptr;
   // Reads the arguments from `first`, calls, pushes the results and returns their count.
-  std::function<int(lua_State* L, void* self, int first)> call;
+  NativeCall<int(lua_State* L, void* self, int first)> call;
+  // The closure's body for a function with this overload only (dispatch.h); null: Dispatch.
+  lua_CFunction dispatch = nullptr;
 };
 
 struct Function {
@@ -54,8 +56,8 @@ struct Property {
   std::string type;
   const ClassInfo* owner = nullptr;
   bool isStatic = false;
-  std::function<int(lua_State* L, void* self)> get;                // pushes one value
-  std::function<void(lua_State* L, void* self, int value)> set;    // empty: read-only
+  NativeCall<int(lua_State* L, void* self)> get;              // pushes one value
+  NativeCall<void(lua_State* L, void* self, int value)> set;  // empty: read-only
 };
 
 enum class MemberKind { Method, Property, ReadOnlyProperty, Static, StaticProperty, Constructor, Enum };
