@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <atomic>
+
 #include "engine/lua/detail/own_metatable.h"
 #include "engine/lua/dispatch.h"
 #include "engine/lua/failure.h"
@@ -53,8 +55,10 @@ std::string KeyText(lua_State* L, int index) {
 }
 
 // Instances: upvalue 1 is the class's lookup table, 2 the ClassInfo.
+// The VM calls it with the instance and the key; the key on top is replaced by the member, so
+// the member is read from the top (a call made otherwise through the debug library reads the
+// member of its last argument, or nil).
 int InstanceIndex(lua_State* L) {
-  lua_settop(L, 2);  // instance, key
   switch (lua_rawget(L, lua_upvalueindex(1))) {  // instance, member
     case LUA_TLIGHTUSERDATA:
       break;
@@ -66,7 +70,7 @@ int InstanceIndex(lua_State* L) {
     default:
       return 1;  // nil
   }
-  auto* property = static_cast<const Property*>(lua_touserdata(L, 2));
+  auto* property = static_cast<const Property*>(lua_touserdata(L, -1));
   // A property read weighs against the method lookups that would switch the metatable.
   Proxy* proxy = ToProxy(L, 1);
   if (proxy && proxy->lean > 0) --proxy->lean;
@@ -153,9 +157,14 @@ int StaticNewIndex(lua_State* L) {
 
 // A bound function's closure: its one overload's own body while it has one.
 void PushClosure(lua_State* L, const Function* function) {
-  lua_CFunction body = function->overloads.size() == 1 ? function->overloads.front().dispatch : nullptr;
+  const Overload* only = function->overloads.size() == 1 ? &function->overloads.front() : nullptr;
   lua_pushlightuserdata(L, const_cast<Function*>(function));
-  lua_pushcclosure(L, body ? body : Dispatch, 1);
+  if (only && only->dispatch) {
+    HostState::Of(L)->NoteClosureBody(only->body, function);
+    lua_pushcclosure(L, only->dispatch, 1);
+  } else {
+    lua_pushcclosure(L, Dispatch, 1);
+  }
 }
 
 void SetClosure(lua_State* L, int table, const char* key, lua_CFunction fn, int upvalues) {
@@ -183,6 +192,11 @@ void Rethrow(const Function& fn, int first) {
   } catch (const std::exception& e) {
     throw LuaError(fmt::format("{}: {}", fn.name, e.what()));
   }
+}
+
+std::size_t NextClosureBody() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
 }
 
 int Dispatch(lua_State* L) {

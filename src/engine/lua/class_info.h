@@ -41,8 +41,10 @@ struct Overload {
   bool (*matches)(lua_State* L, int first, int count) = nullptr;
   // Reads the arguments from `first`, calls, pushes the results and returns their count.
   NativeCall<int(lua_State* L, void* self, int first)> call;
-  // The closure's body for a function with this overload only (dispatch.h); null: Dispatch.
+  // The closure's body for a function with this overload only, and its number (dispatch.h);
+  // null: Dispatch.
   lua_CFunction dispatch = nullptr;
+  std::size_t body = 0;
 };
 
 struct Function {

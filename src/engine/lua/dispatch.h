@@ -2,16 +2,29 @@
 // The body of a bound function's closure; upvalue 1 is its `Function`. `Dispatch` picks among
 // the overloads. A function bound with one overload gets that overload's `DispatchOnly`
 // instead, which knows the callable's type and calls it inline; once the function has more
-// overloads it hands every call to `Dispatch`.
+// overloads it hands every call to `Dispatch`. A `DispatchOnly` that no other function of the
+// state has finds its function through the state (HostState::OnlyFunctionWith), without the
+// API call that reads the upvalue.
 #include <lua.hpp>
+
+#include <cstddef>
 
 #include "engine/lua/class_info.h"
 #include "engine/lua/failure.h"
+#include "engine/lua/host_state.h"
 #include "engine/lua/self_check.h"
 
 namespace engine::lua {
 
 int Dispatch(lua_State* L);
+
+// The number of each `DispatchOnly`, given as each is first asked for.
+std::size_t NextClosureBody();
+template <class Target>
+[[gnu::always_inline]] inline std::size_t ClosureBody() {
+  static const std::size_t number = NextClosureBody();
+  return number;
+}
 
 // Raises the error that no overload of `fn` takes the `count` arguments from `first`.
 [[noreturn, gnu::cold]] void NoOverload(const Function& fn, lua_State* L, int first, int count);
@@ -46,7 +59,8 @@ template <class Choose, class Call>
 // `Target` is the type of the overload's `call`.
 template <class Target>
 int DispatchOnly(lua_State* L) {
-  auto* fn = static_cast<const Function*>(lua_touserdata(L, lua_upvalueindex(1)));
+  const Function* fn = HostState::Of(L)->OnlyFunctionWith(ClosureBody<Target>());
+  if (!fn) fn = static_cast<const Function*>(lua_touserdata(L, lua_upvalueindex(1)));
   if (fn->overloads.size() != 1) return Dispatch(L);
   return Trampoline(L, [&] {
     return Invoke(

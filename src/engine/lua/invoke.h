@@ -165,6 +165,7 @@ Overload MakeStatic(F f, TypeList<A...>) {
   };
   o.call = call;
   o.dispatch = &DispatchOnly<decltype(call)>;
+  o.body = ClosureBody<decltype(call)>();
   return o;
 }
 
@@ -194,6 +195,7 @@ Overload MakeMethod(F f, TypeList<Self, A...>) {
   };
   o.call = call;
   o.dispatch = &DispatchOnly<decltype(call)>;
+  o.body = ClosureBody<decltype(call)>();
   return o;
 }
 
