@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <atomic>
-
 #include "engine/lua/detail/own_metatable.h"
 #include "engine/lua/dispatch.h"
 #include "engine/lua/failure.h"
@@ -195,7 +193,7 @@ void Rethrow(const Function& fn, int first) {
 }
 
 std::size_t NextClosureBody() {
-  static std::atomic<std::size_t> next{0};
+  static std::size_t next = 0;
   return next++;
 }
 

@@ -18,12 +18,17 @@ namespace engine::lua {
 
 int Dispatch(lua_State* L);
 
-// The number of each `DispatchOnly`, given as each is first asked for.
+// The number of each `DispatchOnly`, given when a function is first bound with it (on the main
+// thread); kUnnumbered before, which finds no function in the state. Constant-initialized, so
+// that a closure body reads its number without a guard.
+inline constexpr std::size_t kUnnumbered = static_cast<std::size_t>(-1);
+template <class Target>
+inline std::size_t closureBody = kUnnumbered;
 std::size_t NextClosureBody();
 template <class Target>
-[[gnu::always_inline]] inline std::size_t ClosureBody() {
-  static const std::size_t number = NextClosureBody();
-  return number;
+std::size_t NumberClosureBody() {
+  if (closureBody<Target> == kUnnumbered) closureBody<Target> = NextClosureBody();
+  return closureBody<Target>;
 }
 
 // Raises the error that no overload of `fn` takes the `count` arguments from `first`.
@@ -59,7 +64,7 @@ template <class Choose, class Call>
 // `Target` is the type of the overload's `call`.
 template <class Target>
 int DispatchOnly(lua_State* L) {
-  const Function* fn = HostState::Of(L)->OnlyFunctionWith(ClosureBody<Target>());
+  const Function* fn = HostState::Of(L)->OnlyFunctionWith(closureBody<Target>);
   if (!fn) fn = static_cast<const Function*>(lua_touserdata(L, lua_upvalueindex(1)));
   if (fn->overloads.size() != 1) return Dispatch(L);
   return Trampoline(L, [&] {

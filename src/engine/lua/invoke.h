@@ -165,7 +165,7 @@ Overload MakeStatic(F f, TypeList<A...>) {
   };
   o.call = call;
   o.dispatch = &DispatchOnly<decltype(call)>;
-  o.body = ClosureBody<decltype(call)>();
+  o.body = NumberClosureBody<decltype(call)>();
   return o;
 }
 
@@ -195,7 +195,7 @@ Overload MakeMethod(F f, TypeList<Self, A...>) {
   };
   o.call = call;
   o.dispatch = &DispatchOnly<decltype(call)>;
-  o.body = ClosureBody<decltype(call)>();
+  o.body = NumberClosureBody<decltype(call)>();
   return o;
 }
 
