@@ -26,7 +26,9 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/lua/host_state.h"
 #include "engine/lua/native_call.h"
+#include "engine/lua/proxy_arena.h"
 #include "engine/object/object.h"
 
 namespace engine::lua {
@@ -120,8 +122,11 @@ struct Proxy {
 inline Proxy* ToProxy(lua_State* L, int index) {
   // Only full userdata have both an address and a length (light ones have length 0, strings
   // no address); the length keeps the mark read inside a smaller userdata of someone else's.
+  // Inside the state's proxy arena a proxy's worth of bytes is there to read in any case.
   auto* proxy = static_cast<Proxy*>(lua_touserdata(L, index));
-  if (!proxy || lua_rawlen(L, index) != sizeof(Proxy)) return nullptr;
+  if (!proxy) return nullptr;
+  const ProxyArena* arena = HostState::Of(L)->proxies;
+  if (!(arena && arena->Holds(proxy, sizeof(Proxy))) && lua_rawlen(L, index) != sizeof(Proxy)) return nullptr;
   return proxy->mark == Proxy::kMark ? proxy : nullptr;
 }
 

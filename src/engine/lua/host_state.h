@@ -24,6 +24,7 @@ namespace engine::lua {
 
 struct ClassInfo;
 struct Function;
+class ProxyArena;
 class ScriptHost;
 
 struct LuaRef::Slot {
@@ -74,6 +75,7 @@ class HostState {
 
   std::vector<Loader> loaders;
   ScriptHost* owner = nullptr;
+  const ProxyArena* proxies = nullptr;  // where the state's proxy-sized userdata live, if anywhere
 
  private:
   lua_State* L_;
