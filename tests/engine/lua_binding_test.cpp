@@ -192,6 +192,23 @@ TEST_F(Binding, OnlyOurOwnProxiesPassAsSelf) {
   }
 }
 
+// Scripts reach it only through the debug library; it reads the member named by its last
+// argument, or nil.
+TEST_F(Binding, AnInstanceIndexCalledThroughTheDebugLibraryWithOtherArgumentCountsStaysSafe) {
+  Run(R"(
+    local s = Quill.Net.Simple.Square.New(3)
+    local index = debug.getmetatable(s).__index
+    none = select("#", index()) .. tostring(index())
+    one = tostring(index(s))
+    three = index(s, 1, "side")
+    method = type(index(s, "nothing", "Area"))
+  )");
+  EXPECT_EQ(Global<std::string>("none"), "1nil");
+  EXPECT_EQ(Global<std::string>("one"), "nil");
+  EXPECT_DOUBLE_EQ(Global<double>("three"), 3);
+  EXPECT_EQ(Global<std::string>("method"), "function");
+}
+
 TEST_F(Binding, ProxiesLiveInTheStatesArenaBesideStrangersOfTheirSize) {
   lua_State* L = host.state();
   lua_register(L, "stranger", PushStranger);
