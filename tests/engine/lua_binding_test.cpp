@@ -1,6 +1,8 @@
 // The binding conventions, on small classes of the test's own.
 #include <gmock/gmock.h>
 
+#include <cstring>
+
 #include "engine/lua/api_dump.h"
 #include "engine/lua/bind.h"
 #include "lua_test_support.h"
@@ -124,6 +126,106 @@ TEST_F(Binding, OverloadsByCountAndTypeAndTheErrorNamesTheRejectedCall) {
   EXPECT_THAT(error, HasSubstr("no overload of 'Fern.Lookup.Pick' takes (boolean)"));
   EXPECT_THAT(error, HasSubstr("candidates: (integer), (string), (integer, integer)"));
   EXPECT_THAT(error, HasSubstr("test:1:"));  // the script's own line
+}
+
+TEST_F(Binding, AFunctionOfOneFormRejectsAnotherArgumentCountByName) {
+  struct Case {
+    const char* chunk;
+    const char* message;
+  } cases[] = {
+      {"Fern.Lookup.New():Keys(1)", "no overload of 'Fern.Lookup.Keys' takes (number); candidates: ()"},
+      {"Fern.Lookup.New():Sum()", "no overload of 'Fern.Lookup.Sum' takes (); candidates: ({integer}, integer?)"},
+      {"Fern.Lookup.New():Sum({1}, 2, 3)", "no overload of 'Fern.Lookup.Sum' takes (table, number, number)"},
+      {"Fern.Lookup.Echo()", "no overload of 'Fern.Lookup.Echo' takes (); candidates: (string (bytes))"},
+      {"Fern.Lookup.Echo('a', 'b')", "no overload of 'Fern.Lookup.Echo' takes (string, string)"},
+      {"Quill.Net.Simple.Square.New(1, 2)", "no overload of 'Quill.Net.Simple.Square.New' takes (number, number); candidates: (number)"},
+      // The self check comes before the count.
+      {"local l = Fern.Lookup.New(); l.Keys(1, 2)", "Fern.Lookup.Keys needs a Fern.Lookup as self, got number"},
+  };
+  for (const Case& c : cases) EXPECT_THAT(Fails(c.chunk), HasSubstr(c.message)) << c.chunk;
+}
+
+TEST_F(Binding, AFunctionCalledInItsOneFormChoosesAmongTheFormsAddedLater) {
+  Run("c = Quill.Net.Simple.Circle.New() for i = 1, 40 do c:Grow(1) end");
+  const Extension<Circle> byName("GrowByName", [](ExtensionBuilder<Circle>& ext) {
+    ext.Method("Grow", [](Circle& c, const std::string& by) { c.radius += static_cast<double>(by.size()); });
+  });
+  ApplyExtensions(host);
+  Run("c:Grow('abc') c:Grow(2) area = c:Area()");
+  EXPECT_DOUBLE_EQ(Global<double>("area"), 3.0 * 46 * 46);
+  EXPECT_THAT(Fails("c:Grow(true)"),
+              HasSubstr("no overload of 'Quill.Net.Simple.Circle.Grow' takes (boolean); candidates: (number), (string)"));
+}
+
+// Userdata that are not ours, of a proxy's size and smaller, and a light userdata.
+int PushStranger(lua_State* L) {
+  switch (lua_tointeger(L, 1)) {
+    case 0:
+      std::memset(lua_newuserdata(L, sizeof(Proxy)), 0x51, sizeof(Proxy));
+      break;
+    case 1:
+      *static_cast<char*>(lua_newuserdata(L, 1)) = 'Q';
+      break;
+    default:
+      static Proxy notRegistered{};
+      lua_pushlightuserdata(L, &notRegistered);
+  }
+  return 1;
+}
+
+TEST_F(Binding, OnlyOurOwnProxiesPassAsSelf) {
+  lua_register(host.state(), "stranger", PushStranger);
+  struct Case {
+    const char* self;
+    const char* got;
+  } cases[] = {
+      {"stranger(0)", "userdata"}, {"stranger(1)", "userdata"}, {"stranger(2)", "userdata"},
+      {"io.stdout", "userdata"},   {"string.rep('x', 32)", "string"}, {"{1, 2, 3}", "table"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.self);
+    // A method, and a property read through the class's own __index.
+    EXPECT_THAT(Fails(std::string("local l = Fern.Lookup.New(); l.Keys(") + c.self + ")"),
+                HasSubstr(std::string("Fern.Lookup.Keys needs a Fern.Lookup as self, got ") + c.got));
+    EXPECT_THAT(Fails(std::string("debug.getmetatable(Quill.Net.Simple.Square.New(1)).__index(") + c.self + ", 'kind')"),
+                HasSubstr(std::string("Quill.Net.Simple.Shape.kind needs a Quill.Net.Simple.Shape as self, got ") + c.got));
+  }
+}
+
+// Scripts reach it only through the debug library; it reads the member named by its last
+// argument, or nil.
+TEST_F(Binding, AnInstanceIndexCalledThroughTheDebugLibraryWithOtherArgumentCountsStaysSafe) {
+  Run(R"(
+    local s = Quill.Net.Simple.Square.New(3)
+    local index = debug.getmetatable(s).__index
+    none = select("#", index()) .. tostring(index())
+    one = tostring(index(s))
+    three = index(s, 1, "side")
+    method = type(index(s, "nothing", "Area"))
+  )");
+  EXPECT_EQ(Global<std::string>("none"), "1nil");
+  EXPECT_EQ(Global<std::string>("one"), "nil");
+  EXPECT_DOUBLE_EQ(Global<double>("three"), 3);
+  EXPECT_EQ(Global<std::string>("method"), "function");
+}
+
+TEST_F(Binding, ProxiesLiveInTheStatesArenaBesideStrangersOfTheirSize) {
+  lua_State* L = host.state();
+  lua_register(L, "stranger", PushStranger);
+  Run("owned, object, sized, small = Quill.Net.Simple.Square.New(1), engine.GameObject.New('g'), stranger(0), stranger(1)");
+  const ProxyArena* arena = HostState::Of(L)->proxies;
+  ASSERT_NE(arena, nullptr);
+  struct Case {
+    const char* name;
+    bool inArena;
+    bool proxy;
+  } cases[] = {{"owned", true, true}, {"object", true, true}, {"sized", true, false}, {"small", false, false}};
+  for (const Case& c : cases) {
+    lua_getglobal(L, c.name);
+    EXPECT_EQ(arena->Holds(lua_touserdata(L, -1), sizeof(Proxy)), c.inArena) << c.name;
+    EXPECT_EQ(ToProxy(L, -1) != nullptr, c.proxy) << c.name;
+    lua_pop(L, 1);
+  }
 }
 
 TEST_F(Binding, ArgumentErrorsNameTheFunctionAndArgument) {

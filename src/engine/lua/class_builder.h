@@ -196,7 +196,7 @@ class ClassBuilder {
     using GS = Signature<G>;
     using Value = std::remove_cvref_t<typename GS::Result>;
     p.type = Stack<Value>::Name();
-    p.get = [getter](lua_State* L, void* self) mutable {
+    p.get = [getter](lua_State* L, void* self) {
       if constexpr (std::is_invocable_v<G&>) {
         Stack<Value>::Push(L, getter());
       } else {
@@ -205,7 +205,7 @@ class ClassBuilder {
       return 1;
     };
     if constexpr (!std::is_same_v<S, std::nullptr_t>) {
-      p.set = [setter](lua_State* L, void* self, int index) mutable {
+      p.set = [setter](lua_State* L, void* self, int index) {
         using SS = Signature<S>;
         SetWith(setter, L, self, index, typename SS::Args{});
       };
@@ -252,11 +252,11 @@ class ClassBuilder {
   };
 
   template <class S, class V>
-  static void SetWith(S& setter, lua_State* L, void*, int index, TypeList<V>) {
+  static void SetWith(const S& setter, lua_State* L, void*, int index, TypeList<V>) {
     setter(Stack<std::remove_cvref_t<V>>::Get(L, index));
   }
   template <class S, class Self, class V>
-  static void SetWith(S& setter, lua_State* L, void* self, int index, TypeList<Self, V>) {
+  static void SetWith(const S& setter, lua_State* L, void* self, int index, TypeList<Self, V>) {
     setter(SelfArg<Self>(self), Stack<std::remove_cvref_t<V>>::Get(L, index));
   }
 

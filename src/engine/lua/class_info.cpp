@@ -3,9 +3,10 @@
 #include <fmt/format.h>
 
 #include "engine/lua/detail/own_metatable.h"
-#include "engine/lua/detail/self_check.h"
+#include "engine/lua/dispatch.h"
 #include "engine/lua/failure.h"
 #include "engine/lua/host_state.h"
+#include "engine/lua/self_check.h"
 
 namespace engine::lua {
 namespace {
@@ -31,62 +32,12 @@ std::string DescribeArgs(lua_State* L, int first, int count) {
   return out + ")";
 }
 
-std::string NoOverload(const Function& fn, lua_State* L, int first, int count) {
-  std::string candidates;
-  for (const Overload& o : fn.overloads) candidates += (candidates.empty() ? "" : ", ") + o.params;
-  return fmt::format("no overload of '{}' takes {}; candidates: {}", fn.name, DescribeArgs(L, first, count),
-                     candidates);
-}
-
-
 const Overload* Choose(const Function& fn, lua_State* L, int first, int count) {
   for (const Overload& o : fn.overloads) {
     if (count < o.minArgs || count > o.maxArgs) continue;
     if (fn.overloads.size() == 1 || o.matches(L, first, count)) return &o;
   }
   return nullptr;
-}
-
-[[noreturn, gnu::cold]] void Rethrow(const Function& fn, int first) {
-  try {
-    throw;
-  } catch (const ArgTypeError& e) {
-    throw LuaError(fmt::format("bad argument #{} to '{}' ({} expected, got {})", e.index - first + 1, fn.name,
-                               e.expected, e.got));
-  } catch (const LuaError&) {
-    throw;
-  } catch (const std::exception& e) {
-    throw LuaError(fmt::format("{}: {}", fn.name, e.what()));
-  }
-}
-
-// Picks the overload, resolves self, calls. Kept in one frame with the closure below: a bound
-// call is on every script's hot path.
-inline int Invoke(const Function& fn, lua_State* L) {
-  int top = lua_gettop(L);
-  void* instance = nullptr;
-  int first = 1;
-  if (fn.self) {
-    instance = SelfOf(L, 1, fn.self, fn.name);
-    first = 2;
-  }
-  int count = top - first + 1;
-  const Overload* chosen = Choose(fn, L, first, count);
-  if (!chosen) throw LuaError(NoOverload(fn, L, first, count));
-  StackGuard guard(L, fn.name.c_str());
-  try {
-    int results = chosen->call(L, instance, first);
-    guard.Check(results);
-    return results;
-  } catch (...) {
-    Rethrow(fn, first);
-  }
-}
-
-// The body of every bound function's closure; upvalue 1 is its `Function`.
-int Dispatch(lua_State* L) {
-  auto* fn = static_cast<const Function*>(lua_touserdata(L, lua_upvalueindex(1)));
-  return Trampoline(L, [&] { return Invoke(*fn, L); });
 }
 
 const Property* LookUpProperty(lua_State* L, int lookup, int key) {
@@ -102,8 +53,10 @@ std::string KeyText(lua_State* L, int index) {
 }
 
 // Instances: upvalue 1 is the class's lookup table, 2 the ClassInfo.
+// The VM calls it with the instance and the key; the key on top is replaced by the member, so
+// the member is read from the top (a call made otherwise through the debug library reads the
+// member of its last argument, or nil).
 int InstanceIndex(lua_State* L) {
-  lua_settop(L, 2);  // instance, key
   switch (lua_rawget(L, lua_upvalueindex(1))) {  // instance, member
     case LUA_TLIGHTUSERDATA:
       break;
@@ -115,7 +68,7 @@ int InstanceIndex(lua_State* L) {
     default:
       return 1;  // nil
   }
-  auto* property = static_cast<const Property*>(lua_touserdata(L, 2));
+  auto* property = static_cast<const Property*>(lua_touserdata(L, -1));
   // A property read weighs against the method lookups that would switch the metatable.
   Proxy* proxy = ToProxy(L, 1);
   if (proxy && proxy->lean > 0) --proxy->lean;
@@ -200,12 +153,58 @@ int StaticNewIndex(lua_State* L) {
   });
 }
 
+// A bound function's closure: its one overload's own body while it has one.
+void PushClosure(lua_State* L, const Function* function) {
+  const Overload* only = function->overloads.size() == 1 ? &function->overloads.front() : nullptr;
+  lua_pushlightuserdata(L, const_cast<Function*>(function));
+  if (only && only->dispatch) {
+    HostState::Of(L)->NoteClosureBody(only->body, function);
+    lua_pushcclosure(L, only->dispatch, 1);
+  } else {
+    lua_pushcclosure(L, Dispatch, 1);
+  }
+}
+
 void SetClosure(lua_State* L, int table, const char* key, lua_CFunction fn, int upvalues) {
   lua_pushcclosure(L, fn, upvalues);
   lua_setfield(L, table, key);  // a fresh table without a metatable: cannot raise
 }
 
 }  // namespace
+
+void NoOverload(const Function& fn, lua_State* L, int first, int count) {
+  std::string candidates;
+  for (const Overload& o : fn.overloads) candidates += (candidates.empty() ? "" : ", ") + o.params;
+  throw LuaError(fmt::format("no overload of '{}' takes {}; candidates: {}", fn.name, DescribeArgs(L, first, count),
+                             candidates));
+}
+
+void Rethrow(const Function& fn, int first) {
+  try {
+    throw;
+  } catch (const ArgTypeError& e) {
+    throw LuaError(fmt::format("bad argument #{} to '{}' ({} expected, got {})", e.index - first + 1, fn.name,
+                               e.expected, e.got));
+  } catch (const LuaError&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw LuaError(fmt::format("{}: {}", fn.name, e.what()));
+  }
+}
+
+std::size_t NextClosureBody() {
+  static std::size_t next = 0;
+  return next++;
+}
+
+int Dispatch(lua_State* L) {
+  auto* fn = static_cast<const Function*>(lua_touserdata(L, lua_upvalueindex(1)));
+  return Trampoline(L, [&] {
+    return Invoke(
+        *fn, L, [&](int first, int count) { return Choose(*fn, L, first, count); },
+        [&](const Overload& chosen, void* self, int first) { return chosen.call(L, self, first); });
+  });
+}
 
 void BadSelf(lua_State* L, int index, const ClassInfo* cls, const std::string& member, bool destroyed) {
   if (destroyed) throw LuaError(fmt::format("{}: the {} has been destroyed", member, cls->name));
@@ -346,8 +345,7 @@ void CreateClassTables(lua_State* L, ClassInfo* cls) {
 void BindMethod(lua_State* L, const ClassInfo* cls, const Function* function) {
   lua_rawgeti(L, LUA_REGISTRYINDEX, cls->lookup);
   lua_pushstring(L, ShortName(function->name).c_str());
-  lua_pushlightuserdata(L, const_cast<Function*>(function));
-  lua_pushcclosure(L, Dispatch, 1);
+  PushClosure(L, function);
   lua_rawset(L, -3);
   lua_pop(L, 1);
   ForgetOwnMetatables(L, cls);
@@ -356,8 +354,7 @@ void BindMethod(lua_State* L, const ClassInfo* cls, const Function* function) {
 void BindStatic(lua_State* L, const ClassInfo* cls, const Function* function) {
   lua_rawgeti(L, LUA_REGISTRYINDEX, cls->classTable);
   lua_pushstring(L, ShortName(function->name).c_str());
-  lua_pushlightuserdata(L, const_cast<Function*>(function));
-  lua_pushcclosure(L, Dispatch, 1);
+  PushClosure(L, function);
   lua_rawset(L, -3);
   lua_pop(L, 1);
 }

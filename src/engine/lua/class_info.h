@@ -22,11 +22,13 @@
 #include <lua.hpp>
 
 #include <deque>
-#include <functional>
 #include <string>
 #include <typeindex>
 #include <vector>
 
+#include "engine/lua/host_state.h"
+#include "engine/lua/native_call.h"
+#include "engine/lua/proxy_arena.h"
 #include "engine/object/object.h"
 
 namespace engine::lua {
@@ -40,7 +42,11 @@ struct Overload {
   std::string results;  // "boolean, integer" (out arguments follow the result)
   bool (*matches)(lua_State* L, int first, int count) = nullptr;
   // Reads the arguments from `first`, calls, pushes the results and returns their count.
-  std::function<int(lua_State* L, void* self, int first)> call;
+  NativeCall<int(lua_State* L, void* self, int first)> call;
+  // The closure's body for a function with this overload only, and its number (dispatch.h);
+  // null: Dispatch.
+  lua_CFunction dispatch = nullptr;
+  std::size_t body = 0;
 };
 
 struct Function {
@@ -54,8 +60,8 @@ struct Property {
   std::string type;
   const ClassInfo* owner = nullptr;
   bool isStatic = false;
-  std::function<int(lua_State* L, void* self)> get;                // pushes one value
-  std::function<void(lua_State* L, void* self, int value)> set;    // empty: read-only
+  NativeCall<int(lua_State* L, void* self)> get;              // pushes one value
+  NativeCall<void(lua_State* L, void* self, int value)> set;  // empty: read-only
 };
 
 enum class MemberKind { Method, Property, ReadOnlyProperty, Static, StaticProperty, Constructor, Enum };
@@ -116,8 +122,11 @@ struct Proxy {
 inline Proxy* ToProxy(lua_State* L, int index) {
   // Only full userdata have both an address and a length (light ones have length 0, strings
   // no address); the length keeps the mark read inside a smaller userdata of someone else's.
+  // Inside the state's proxy arena a proxy's worth of bytes is there to read in any case.
   auto* proxy = static_cast<Proxy*>(lua_touserdata(L, index));
-  if (!proxy || lua_rawlen(L, index) != sizeof(Proxy)) return nullptr;
+  if (!proxy) return nullptr;
+  const ProxyArena* arena = HostState::Of(L)->proxies;
+  if (!(arena && arena->Holds(proxy, sizeof(Proxy))) && lua_rawlen(L, index) != sizeof(Proxy)) return nullptr;
   return proxy->mark == Proxy::kMark ? proxy : nullptr;
 }
 

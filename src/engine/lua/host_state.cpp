@@ -48,6 +48,18 @@ void HostState::Release(LuaRef::Slot* slot) {
   slot->host = nullptr;
 }
 
+void HostState::NoteClosureBody(std::size_t body, const Function* function) {
+  if (body >= bodies_.size()) bodies_.resize(body + 1);
+  Body& entry = bodies_[body];
+  if (entry.shared || entry.only == function) return;
+  if (entry.only) {
+    entry.only = nullptr;
+    entry.shared = true;
+  } else {
+    entry.only = function;
+  }
+}
+
 ClassInfo* HostState::AddClass(std::unique_ptr<ClassInfo> info) {
   ClassInfo* raw = info.get();
   classes_.push_back(std::move(info));

@@ -23,6 +23,8 @@ class Object;
 namespace engine::lua {
 
 struct ClassInfo;
+struct Function;
+class ProxyArena;
 class ScriptHost;
 
 struct LuaRef::Slot {
@@ -62,8 +64,18 @@ class HostState {
   // The deepest registered class a host object belongs to, cached per dynamic type.
   const ClassInfo* ClassOfObject(const Object* object);
 
+  // The function bound with the closure body numbered `body` (dispatch.h) when no other function
+  // of this state has that body; null otherwise. Such a body finds its function here, without
+  // reading its closure's upvalue.
+  const Function* OnlyFunctionWith(std::size_t body) const {
+    return body < bodies_.size() ? bodies_[body].only : nullptr;
+  }
+  // Called for every closure of a bound function made with such a body.
+  void NoteClosureBody(std::size_t body, const Function* function);
+
   std::vector<Loader> loaders;
   ScriptHost* owner = nullptr;
+  const ProxyArena* proxies = nullptr;  // where the state's proxy-sized userdata live, if anywhere
 
  private:
   lua_State* L_;
@@ -73,6 +85,11 @@ class HostState {
   std::unordered_map<std::type_index, ClassInfo*> byType_;
   std::map<std::string, ClassInfo*, std::less<>> byName_;
   std::unordered_map<std::type_index, const ClassInfo*> byDynamicType_;
+  struct Body {
+    const Function* only = nullptr;
+    bool shared = false;
+  };
+  std::vector<Body> bodies_;
 };
 
 }  // namespace engine::lua

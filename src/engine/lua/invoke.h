@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/lua/dispatch.h"
 #include "engine/lua/stack.h"
 
 namespace engine::lua {
@@ -109,7 +110,7 @@ std::string ResultName() {
 }
 
 template <class R, class... A, class F, std::size_t... I>
-int CallWith(lua_State* L, F& f, [[maybe_unused]] int first, std::index_sequence<I...>) {
+int CallWith(lua_State* L, const F& f, [[maybe_unused]] int first, std::index_sequence<I...>) {
   using P = Params<A...>;
   std::tuple<typename Param<A>::Stored...> args{Fetch<A>(L, first + P::position[I])...};
   int results = 0;
@@ -159,9 +160,12 @@ Overload DescribeOverload() {
 template <class F, class R, class... A>
 Overload MakeStatic(F f, TypeList<A...>) {
   Overload o = DescribeOverload<R, A...>();
-  o.call = [f](lua_State* L, void*, int first) mutable {
+  auto call = [f](lua_State* L, void*, int first) {
     return CallWith<R, A...>(L, f, first, std::index_sequence_for<A...>{});
   };
+  o.call = call;
+  o.dispatch = &DispatchOnly<decltype(call)>;
+  o.body = NumberClosureBody<decltype(call)>();
   return o;
 }
 
@@ -185,10 +189,13 @@ decltype(auto) SelfArg(void* self) {
 template <class F, class R, class Self, class... A>
 Overload MakeMethod(F f, TypeList<Self, A...>) {
   Overload o = DescribeOverload<R, A...>();
-  o.call = [f](lua_State* L, void* self, int first) mutable {
+  auto call = [f](lua_State* L, void* self, int first) {
     auto bound = [&](A&&... a) -> decltype(auto) { return f(SelfArg<Self>(self), static_cast<A&&>(a)...); };
     return CallWith<R, A...>(L, bound, first, std::index_sequence_for<A...>{});
   };
+  o.call = call;
+  o.dispatch = &DispatchOnly<decltype(call)>;
+  o.body = NumberClosureBody<decltype(call)>();
   return o;
 }
 

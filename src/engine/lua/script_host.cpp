@@ -1,10 +1,12 @@
 #include "engine/lua/script_host.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "engine/log/log.h"
 #include "engine/lua/class_info.h"
+#include "engine/lua/proxy_arena.h"
 #include "engine/lua/value_types.h"
 #include "engine/lua/watchdog.h"
 
@@ -12,8 +14,21 @@ namespace engine::lua {
 namespace {
 
 // Running out of memory ends the process rather than raising a Lua error from an allocation,
-// so that pushes made inside native frames cannot unwind them.
-void* Allocate(void*, void* block, std::size_t, std::size_t size) {
+// so that pushes made inside native frames cannot unwind them. Proxy-sized userdata go to the
+// state's ProxyArena (`arena`).
+void* Allocate(void* arena, void* block, std::size_t old, std::size_t size) {
+  auto* proxies = static_cast<ProxyArena*>(arena);
+  if (!block && old == LUA_TUSERDATA) {
+    proxies->NoteUserdataBlock(size);
+    if (void* slot = proxies->Take(size)) return slot;
+  } else if (block && proxies->HoldsBlock(block)) {
+    // Lua never resizes a userdata; a resize would still leave the arena.
+    void* moved = size == 0 ? nullptr : std::malloc(size);
+    if (moved) std::memcpy(moved, block, std::min(old, size));
+    proxies->Give(block);
+    if (size == 0 || moved) return moved;
+    block = nullptr;
+  }
   if (size == 0) {
     std::free(block);
     return nullptr;
@@ -105,11 +120,17 @@ ScriptHost::~ScriptHost() { Close(); }
 ScriptHost* ScriptHost::Of(lua_State* L) { return HostState::Of(L)->owner; }
 
 void ScriptHost::Open() {
-  L_ = lua_newstate(Allocate, nullptr);
+  proxies_ = std::make_unique<ProxyArena>();
+  L_ = lua_newstate(Allocate, proxies_.get());
   lua_atpanic(L_, Panic);
   Watchdog::Watch(L_);
   state_ = std::make_unique<HostState>(L_);
   state_->owner = this;
+  proxies_->BeginLearning();
+  lua_newuserdata(L_, sizeof(Proxy));
+  proxies_->EndLearning(sizeof(Proxy));
+  lua_pop(L_, 1);
+  state_->proxies = proxies_.get();
   luaL_openlibs(L_);
   OpenClassRuntime(L_);
   OpenValueTypes(L_);
@@ -158,6 +179,7 @@ void ScriptHost::Close() {
   state_->Detach();
   lua_close(L_);
   state_.reset();
+  proxies_.reset();
   L_ = nullptr;
 }
 

@@ -100,6 +100,7 @@ class ScriptHost {
  private:
   void Open();
 
+  std::unique_ptr<ProxyArena> proxies_;  // outlives the state: its allocator places userdata there
   lua_State* L_ = nullptr;
   std::unique_ptr<HostState> state_;
 };

@@ -1,7 +1,7 @@
 #include "engine/lua/detail/own_metatable.h"
 
-#include "engine/lua/detail/self_check.h"
 #include "engine/lua/failure.h"
+#include "engine/lua/self_check.h"
 
 namespace engine::lua {
 namespace {
