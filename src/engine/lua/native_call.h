@@ -60,7 +60,7 @@ class NativeCall<R(A...)> {
   }
 
   R (*run_)(const void*, A...) = nullptr;
-  alignas(void*) unsigned char bytes_[kInPlace];
+  alignas(void*) unsigned char bytes_[kInPlace] = {};
   std::shared_ptr<const void> owner_;  // the heap copy, for targets that do not fit in place
 };
 
