@@ -47,6 +47,12 @@ void LuaBehaviour::RefreshFunctions() {
   update_ = lua->GetFunction<void()>(env_, "update");
   ondestroy_ = lua->GetFunction<void()>(env_, "ondestroy");
   onenable_ = lua->GetFunction<void()>(env_, "onenable");
+  PhaseDataChanged();
+}
+
+engine::Behaviour::PhaseLines LuaBehaviour::PhaseData() const {
+  auto [function, upvalue] = update_.function().CallLines();
+  return {&update_, function, upvalue};
 }
 
 void LuaBehaviour::Track(LuaBehaviour* behaviour) {

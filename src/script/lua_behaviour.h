@@ -27,7 +27,7 @@ class LuaBehaviour : public engine::Behaviour {
   void Update() override;
   void OnDestroy() override;
   void Transfer(engine::Fields& fields) override;
-  const void* PhaseData() const override { return &update_; }
+  PhaseLines PhaseData() const override;
 
   // The environment its script ran in; empty before Awake and after destruction.
   const engine::lua::LuaRef& environment() const { return env_; }

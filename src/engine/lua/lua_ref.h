@@ -4,6 +4,7 @@
 // released before the state goes and the handles read as empty from then on.
 #include <lua.hpp>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -37,6 +38,9 @@ class LuaRef {
   // The value's identity: one function or table gives the same address for as long as it
   // lives, however many references hold it; null for an empty reference.
   const void* address() const;
+  // What a call of the referenced function reads first, for fetching ahead of it: the function
+  // itself and its first upvalue; null where there is none.
+  std::array<const void*, 2> CallLines() const;
 
   friend bool operator==(const LuaRef& a, const LuaRef& b) { return a.slot_ == b.slot_; }
 
