@@ -24,6 +24,9 @@ class LuaRef {
   bool valid() const { return L_ && HostIsOpen(host_); }
   explicit operator bool() const { return valid(); }
   lua_State* state() const { return valid() ? L_ : nullptr; }
+  // The number of the host it belongs to (0 for none); numbers are never reused, and a host's
+  // references all hold its main state.
+  std::uint32_t host() const { return host_; }
   // Pushes the value, or nil when the reference is empty.
   void Push(lua_State* L) const {
     if (valid()) {
