@@ -1,6 +1,7 @@
 #include "script/lua_behaviour.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/object/fields.h"
 #include "engine/log/log.h"
@@ -13,6 +14,8 @@ namespace {
 // The updates of a phase share one message handler.
 const engine::LoopBracket sharedHandler(&engine::lua::CallBatch::Open, &engine::lua::CallBatch::Close);
 }  // namespace
+
+const engine::LoopStep LuaBehaviour::collection_(engine::PlayerLoop::Phase::Update, &LuaBehaviour::CollectAfterUpdates);
 
 void LuaBehaviour::Awake() {
   engine::ScriptHost* lua = LuaDock::Ins().Lua();
@@ -47,6 +50,12 @@ void LuaBehaviour::RefreshFunctions() {
   update_ = lua->GetFunction<void()>(env_, "update");
   ondestroy_ = lua->GetFunction<void()>(env_, "ondestroy");
   onenable_ = lua->GetFunction<void()>(env_, "onenable");
+  PhaseDataChanged();
+}
+
+engine::Behaviour::PhaseLines LuaBehaviour::PhaseData() const {
+  auto [function, upvalue] = update_.function().CallLines();
+  return {&update_, function, upvalue};
 }
 
 void LuaBehaviour::Track(LuaBehaviour* behaviour) {
@@ -79,11 +88,14 @@ void LuaBehaviour::Start() {
 }
 
 void LuaBehaviour::Update() {
+  updated_ = true;
   update_.CallInBatch();  // nothing when the script has no update
-  if (engine::Time::time() - lastGCTime > GCInterval) {
-    if (engine::ScriptHost* lua = LuaDock::Ins().Lua()) lua->GcStep();
-    lastGCTime = engine::Time::time();
-  }
+}
+
+void LuaBehaviour::CollectAfterUpdates() {
+  if (!std::exchange(updated_, false) || engine::Time::time() - lastGCTime <= GCInterval) return;
+  if (engine::ScriptHost* lua = LuaDock::Ins().Lua()) lua->GcStep();
+  lastGCTime = engine::Time::time();
 }
 
 void LuaBehaviour::OnDestroy() {

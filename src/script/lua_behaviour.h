@@ -12,6 +12,10 @@
 #include "script/injection.h"
 #include "script/lua_asset.h"
 
+namespace engine {
+struct LoopStep;
+}
+
 class LuaBehaviour : public engine::Behaviour {
  public:
   static constexpr double GCInterval = 1.0;
@@ -27,7 +31,7 @@ class LuaBehaviour : public engine::Behaviour {
   void Update() override;
   void OnDestroy() override;
   void Transfer(engine::Fields& fields) override;
-  const void* PhaseData() const override { return &update_; }
+  PhaseLines PhaseData() const override;
 
   // The environment its script ran in; empty before Awake and after destruction.
   const engine::lua::LuaRef& environment() const { return env_; }
@@ -42,6 +46,11 @@ class LuaBehaviour : public engine::Behaviour {
   // In one cache line, which the player loop fetches ahead of the call (PhaseData).
   alignas(32) engine::lua::Callback<void()> update_;
   engine::lua::Callback<void()> start_, ondestroy_, onenable_;
+  // After the updates of a frame in which any LuaBehaviour's Update ran, the collection step
+  // when it is due: taken once per frame, not asked for in every update.
+  static void CollectAfterUpdates();
+  static const engine::LoopStep collection_;
+  static inline bool updated_ = false;
   static void Track(LuaBehaviour* behaviour);
   static void Prune();
   static inline std::vector<engine::Ref<LuaBehaviour>> live_;

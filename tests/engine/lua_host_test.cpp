@@ -190,6 +190,32 @@ TEST_F(LuaHost, CallbacksOutliveTheHostAsNoOps) {
   EXPECT_TRUE(host.isOpen());
 }
 
+// What a call reads first, for fetching ahead of it: the function and its first upvalue, which
+// closures over one local share; nothing beyond the function where it has no upvalue.
+TEST_F(LuaHost, AFunctionsCallLinesAreItselfAndItsFirstUpvalue) {
+  Run(R"(
+    local count = 0
+    function bump() count = count + 1 end
+    function peek() return count end
+    function constant() return 1 end
+    shelf = {}
+  )");
+  int height = lua_gettop(host.state());
+  auto global = [&](const char* name) { return host.GetField(host.Globals(), name); };
+  auto bump = global("bump").CallLines(), peek = global("peek").CallLines();
+  EXPECT_EQ(bump[0], global("bump").address());
+  EXPECT_NE(bump[0], peek[0]);
+  EXPECT_NE(bump[1], nullptr);
+  EXPECT_EQ(bump[1], peek[1]);
+  auto constant = global("constant").CallLines();
+  EXPECT_EQ(constant[0], global("constant").address());
+  EXPECT_EQ(constant[1], nullptr);
+  using Lines = std::array<const void*, 2>;
+  EXPECT_EQ(global("shelf").CallLines(), Lines{});
+  EXPECT_EQ(LuaRef().CallLines(), Lines{});
+  EXPECT_EQ(lua_gettop(host.state()), height);
+}
+
 struct Clicker {
   std::function<void(int)> onClick;
 };

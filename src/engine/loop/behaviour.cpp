@@ -15,6 +15,8 @@ Behaviour::~Behaviour() {
   StopAllCoroutines();
 }
 
+void Behaviour::PhaseDataChanged() { PlayerLoop::RefreshPhaseData(this); }
+
 void Behaviour::FixedUpdate() { PlayerLoop::DropPhase(this, Phase::FixedUpdate); }
 void Behaviour::Update() { PlayerLoop::DropPhase(this, Phase::Update); }
 void Behaviour::LateUpdate() { PlayerLoop::DropPhase(this, Phase::LateUpdate); }

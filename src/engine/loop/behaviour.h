@@ -3,6 +3,7 @@
 // Awake once when its object is first active, OnEnable/OnDisable on every change of
 // "active and enabled", Start once before its first Update, Update, LateUpdate and FixedUpdate
 // every frame or step while active and enabled, OnDestroy once at the end.
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -36,15 +37,20 @@ class Behaviour : public Component {
   virtual void FixedUpdate();
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
-  // What its FixedUpdate, Update and LateUpdate read first beyond the object's start, if
-  // anything; the loop fetches it a few behaviours ahead. Asked when the behaviour joins a phase.
-  virtual const void* PhaseData() const { return this; }
+  // Up to three addresses of what its FixedUpdate, Update and LateUpdate read first beyond the
+  // object's start (null where there are fewer), the one they read before the others in front;
+  // the loop fetches them a few behaviours ahead. Asked when the behaviour joins a phase, and
+  // again after PhaseDataChanged.
+  using PhaseLines = std::array<const void*, 3>;
+  virtual PhaseLines PhaseData() const { return {}; }
 
  protected:
   Behaviour() = default;
   void TearDown() override;
   void OnHierarchyActivated() override;
   void OnHierarchyDeactivated() override;
+  // What PhaseData gives has changed; the loop asks again.
+  void PhaseDataChanged();
 
  private:
   friend class PlayerLoop;

@@ -34,7 +34,9 @@ struct LoopState {
   // a phase never skips or repeats anyone.
   struct Listed {
     Behaviour* behaviour;  // null once it left: a hole
-    const void* data;      // Behaviour::PhaseData
+    // Behaviour::PhaseData, the behaviour itself where it names fewer, so that every turn
+    // fetches the same way.
+    Behaviour::PhaseLines data;
   };
   std::vector<Listed> lists[3];
   std::size_t holes[3] = {0, 0, 0};
@@ -100,13 +102,25 @@ struct LoopAccess {
     ++L().holes[list];
   }
 
+  static Behaviour::PhaseLines DataOf(const Behaviour* b) {
+    Behaviour::PhaseLines data = b->PhaseData();
+    for (const void*& line : data)
+      if (!line) line = b;
+    return data;
+  }
+
   static void Join(Behaviour* b) {
     for (int list = 0; list < 3; ++list) {
       if (b->phaseUnused_[list] || b->phaseSlot_[list] != 0) continue;
       auto& listed = L().lists[list];
-      listed.push_back({b, b->PhaseData()});
+      listed.push_back({b, DataOf(b)});
       b->phaseSlot_[list] = static_cast<std::uint32_t>(listed.size());
     }
+  }
+
+  static void Refresh(Behaviour* b) {
+    for (int list = 0; list < 3; ++list)
+      if (std::uint32_t slot = b->phaseSlot_[list]) L().lists[list][slot - 1].data = DataOf(b);
   }
 
   static void RunStarts() {
@@ -131,14 +145,19 @@ struct LoopAccess {
     auto& listed = L().lists[index];
     // Behaviours that start during the phase wait for the next one. Each lies somewhere on the
     // heap, so a pass over thousands waits on memory more than it works: the object and the
-    // data its call reads are fetched a few turns ahead.
-    constexpr std::size_t kAhead = 6;
+    // data its call reads are fetched a few turns ahead, the first line of that data with the
+    // object and the rest later, which keeps fewer fetches under way at once.
+    constexpr std::size_t kAhead = 6, kRestAhead = 3;
     BracketScope bracket;
     for (std::size_t i = 0, n = listed.size(); i < n; ++i) {
       if (i + kAhead < n) {
         const LoopState::Listed& next = listed[i + kAhead];
         __builtin_prefetch(next.behaviour);
-        __builtin_prefetch(next.data);
+        __builtin_prefetch(next.data[0]);
+      }
+      if (i + kRestAhead < n) {
+        const LoopState::Listed& next = listed[i + kRestAhead];
+        for (std::size_t line = 1; line < next.data.size(); ++line) __builtin_prefetch(next.data[line]);
       }
       if (Behaviour* b = listed[i].behaviour) call(b);
     }
@@ -167,6 +186,8 @@ void PlayerLoop::DropPhase(Behaviour* b, Phase phase) {
   b->phaseUnused_[list] = true;
   LoopAccess::Leave(b, list);
 }
+
+void PlayerLoop::RefreshPhaseData(Behaviour* b) { LoopAccess::Refresh(b); }
 
 void PlayerLoop::Frame(double dt, double realDt) {
   Time::State& s = Time::s_;

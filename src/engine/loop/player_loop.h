@@ -81,6 +81,8 @@ class PlayerLoop {
   static void Unregister(Behaviour* behaviour);
   // The behaviour has no call of its own for this phase (FixedUpdate, Update or LateUpdate).
   static void DropPhase(Behaviour* behaviour, Phase phase);
+  // Takes the behaviour's PhaseData again in the phases it is in.
+  static void RefreshPhaseData(Behaviour* behaviour);
   static void Frame(double dt, double realDt);
 };
 

@@ -37,6 +37,14 @@ int Traceback(lua_State* L) {
   return 1;
 }
 
+int CallBatch::FirstHandler(const LuaRef& function, lua_State* L) {
+  if (handler_ != 0 || !open_ || Watchdog::inCall()) return 0;
+  lua_pushcfunction(L, Traceback);
+  handler_ = lua_gettop(L);
+  anchor_ = function;
+  return handler_;
+}
+
 void ReportCallError(lua_State* L, const char* what) {
   const char* text = lua_tostring(L, -1);
   std::string line = std::string(what) + " failed: " + (text ? text : "(no message)");

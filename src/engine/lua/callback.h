@@ -22,8 +22,9 @@ void ReportCallError(lua_State* L, const char* what);
 
 // While open, the updates of a phase's behaviours share one message handler, pushed under them
 // at the first call and taken away after the last, instead of one pushed and popped per call.
-// Only calls from the host's top level take it, where the handler's index means what it did
-// when it was pushed; errors are reported exactly as with a handler of their own.
+// Only calls from the host's top level take it (no call into Lua is running), where the
+// handler's index means what it did when it was pushed; errors are reported exactly as with a
+// handler of their own.
 class CallBatch {
  public:
   static void Open() { open_ = true; }
@@ -35,26 +36,23 @@ class CallBatch {
     anchor_ = {};
     handler_ = 0;
   }
-  // The handler's index for a call of `function` on `L` (pushing it at the first call); 0 when
-  // the call must bring its own.
+  // The handler's index for a call of `function`, which is valid, on its state `L` (pushing it
+  // at the first call); 0 when the call must bring its own.
   static int HandlerFor(const LuaRef& function, lua_State* L) {
-    if (!open_ || depth_ != 0) return 0;
-    if (handler_ == 0) {
-      lua_pushcfunction(L, Traceback);
-      handler_ = lua_gettop(L);
-      anchor_ = function;
+    // The function's host is open, so when it is the anchor's, so is the anchor's state.
+    if (handler_ != 0 && !Watchdog::inCall() && function.host() == anchor_.host() && lua_gettop(L) == handler_)
+        [[likely]]
       return handler_;
-    }
-    return L == anchor_.state() && lua_gettop(L) == handler_ ? handler_ : 0;
+    return FirstHandler(function, L);
   }
 
  private:
-  template <class Sig>
-  friend class Callback;
+  // Pushes the handler at the first call of the batch; 0 for any other call.
+  static int FirstHandler(const LuaRef& function, lua_State* L);
+
   static inline bool open_ = false;
   static inline int handler_ = 0;
   static inline LuaRef anchor_;  // its host's state holds the handler, while that host is open
-  static inline int depth_ = 0;  // callbacks running
 };
 
 template <class Sig>
@@ -86,7 +84,8 @@ class Callback<R(A...)> {
   void CallInBatch() const
     requires(kPlain)
   {
-    if (lua_State* L = function_.state()) CallPlain(L, CallBatch::HandlerFor(function_, L));
+    if (lua_State* L = function_.state()) [[likely]]
+      CallPlain(L, CallBatch::HandlerFor(function_, L));
   }
 
   // A std::function sharing the reference.
@@ -135,10 +134,7 @@ class Callback<R(A...)> {
   }
   static int Protected(lua_State* L, int args, int results, int handler) {
     Watchdog::Call call;
-    ++CallBatch::depth_;
-    int status = lua_pcall(L, args, results, handler);
-    --CallBatch::depth_;
-    return status;
+    return lua_pcall(L, args, results, handler);
   }
   // With the handler at `handler`, or with one of its own (pushed under the function and popped
   // after) when that is 0. Cleans up relative to the top instead of reading it.
@@ -146,7 +142,7 @@ class Callback<R(A...)> {
     bool own = handler == 0;
     if (own) lua_pushcfunction(L, Traceback);
     function_.PushValid(L);
-    if (Protected(L, 0, 0, own ? -2 : handler) != LUA_OK) {
+    if (Protected(L, 0, 0, own ? -2 : handler) != LUA_OK) [[unlikely]] {
       ReportCallError(L, "Lua callback");
       lua_pop(L, own ? 2 : 1);  // the error, and the handler if it was its own
       return;

@@ -4,6 +4,7 @@
 // released before the state goes and the handles read as empty from then on.
 #include <lua.hpp>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -23,6 +24,9 @@ class LuaRef {
   bool valid() const { return L_ && HostIsOpen(host_); }
   explicit operator bool() const { return valid(); }
   lua_State* state() const { return valid() ? L_ : nullptr; }
+  // The number of the host it belongs to (0 for none); numbers are never reused, and a host's
+  // references all hold its main state.
+  std::uint32_t host() const { return host_; }
   // Pushes the value, or nil when the reference is empty.
   void Push(lua_State* L) const {
     if (valid()) {
@@ -37,6 +41,9 @@ class LuaRef {
   // The value's identity: one function or table gives the same address for as long as it
   // lives, however many references hold it; null for an empty reference.
   const void* address() const;
+  // What a call of the referenced function reads first, for fetching ahead of it: the function
+  // itself and its first upvalue; null where there is none.
+  std::array<const void*, 2> CallLines() const;
 
   friend bool operator==(const LuaRef& a, const LuaRef& b) { return a.slot_ == b.slot_; }
 

@@ -27,6 +27,8 @@ class Watchdog {
     Call(const Call&) = delete;
     Call& operator=(const Call&) = delete;
   };
+  // A call from the host into Lua is running.
+  static bool inCall() { return depth_ != 0; }
 
  private:
   static void Check(lua_State* L, lua_Debug*);
