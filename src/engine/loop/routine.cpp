@@ -70,6 +70,26 @@ bool Due(const RoutineState& s, bool fixed) {
   }
 }
 
+// Routines started together share their owner, so the pass remembers the last owner it
+// resolved: while no handle has been released since, the same id resolves the same way.
+class OwnerSeen {
+ public:
+  bool Alive(const Ref<Behaviour>& owner) {
+    std::uint64_t releases = Object::releaseCount();
+    if (owner.id() != id_ || releases != releases_) {
+      id_ = owner.id();
+      releases_ = releases;
+      alive_ = static_cast<bool>(owner);
+    }
+    return alive_;
+  }
+
+ private:
+  ObjectId id_;
+  std::uint64_t releases_ = 0;
+  bool alive_ = false;
+};
+
 }  // namespace
 
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(Handle self) noexcept {
@@ -151,12 +171,13 @@ void Routines::Stop(RoutineState& s) {
 void Routines::Resume(bool fixed) {
   auto& all = All();
   bool anyFinished = false;
+  OwnerSeen owners;
   // Routines started while resuming are appended; they already ran up to their first wait.
   for (std::size_t i = 0, n = all.size(); i < n; ++i) {
     Prefetch(all, i, n);
     RoutineState& s = *all[i];
     if (!s.finished && Due(s, fixed)) {
-      if (!s.owner) {
+      if (!owners.Alive(s.owner)) {
         Stop(s);
       } else if (s.wait == WaitKind::FrameSteps) {
         TakeStep(s);
