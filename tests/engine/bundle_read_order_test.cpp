@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fmt/format.h>
 
 #include "bundle_fixture.h"
@@ -56,6 +57,28 @@ class BundleReadOrder : public BundleTest {
     EXPECT_TRUE(TickWithWorkers([&] { return std::all_of(reads.begin(), reads.end(), [](const auto& r) { return r->isDone(); }); }));
     return reads;
   }
+  // The bundle written again with a byte of asset `bad`'s payload flipped and opened afresh,
+  // with the log cleared.
+  AssetBundle* OpenSpoiled(std::size_t bad) {
+    Bytes spoiled = bytes;
+    spoiled[PayloadAt(bad)] ^= 0x20;
+    std::filesystem::remove(path);
+    WriteBytes("tables.ab", spoiled);
+    log.Clear();
+    return AssetBundle::LoadFromFile(path);
+  }
+  // Every asset `text(i)` gives has its own bytes, but for `bad`, which gives none.
+  void ExpectEachButOne(std::size_t bad, const std::function<TextAsset*(std::size_t)>& text) {
+    for (std::size_t i = 0; i < kAssets; ++i) {
+      TextAsset* asset = text(i);
+      if (i == bad) {
+        EXPECT_EQ(asset, nullptr);
+      } else {
+        ASSERT_NE(asset, nullptr) << names[i];
+        EXPECT_EQ(asset->text(), texts[i]) << names[i];
+      }
+    }
+  }
   // Where asset `i`'s payload lies in the file: the payload area ends it.
   std::size_t PayloadAt(std::size_t i) const {
     return bytes.size() - ReadU64(bytes.data() + 16) + file->index().entries()[i].offset;
@@ -86,22 +109,9 @@ TEST_F(BundleReadOrder, EveryAssetHasItsOwnBytesWhateverTheOrderOfReading) {
 TEST_F(BundleReadOrder, ACorruptedAssetAmongNeighboursFailsAloneEveryTimeItIsRead) {
   for (std::size_t bad : {std::size_t{1}, std::size_t{40}, std::size_t{71}, kAssets - 1}) {
     SCOPED_TRACE(names[bad]);
-    Bytes spoiled = bytes;
-    spoiled[PayloadAt(bad)] ^= 0x20;
-    std::filesystem::remove(path);
-    WriteBytes("tables.ab", spoiled);
-    log.Clear();
-    AssetBundle* bundle = AssetBundle::LoadFromFile(path);
+    AssetBundle* bundle = OpenSpoiled(bad);
     ASSERT_NE(bundle, nullptr);
-    for (std::size_t i = 0; i < kAssets; ++i) {
-      auto* text = bundle->LoadAsset<TextAsset>(names[i]);
-      if (i == bad) {
-        EXPECT_EQ(text, nullptr);
-      } else {
-        ASSERT_NE(text, nullptr) << names[i];
-        EXPECT_EQ(text->text(), texts[i]) << names[i];
-      }
-    }
+    ExpectEachButOne(bad, [&](std::size_t i) { return bundle->LoadAsset<TextAsset>(names[i]); });
     EXPECT_EQ(bundle->LoadAsset<TextAsset>(names[bad]), nullptr);
     EXPECT_EQ(log.Count(LogLevel::Error, fmt::format("cannot read '{}'", names[bad])), 2u);
     EXPECT_EQ(log.Count(LogLevel::Error, "checksum mismatch"), 2u);
@@ -158,23 +168,10 @@ TEST_F(BundleReadOrder, AsynchronousReadsGiveEveryAssetItsOwnBytesWhateverTheOrd
 TEST_F(BundleReadOrder, ACorruptedAssetAmongNeighboursReadAsynchronouslyFailsAlone) {
   for (std::size_t bad : {std::size_t{0}, std::size_t{40}, std::size_t{71}, kAssets - 1}) {
     SCOPED_TRACE(names[bad]);
-    Bytes spoiled = bytes;
-    spoiled[PayloadAt(bad)] ^= 0x20;
-    std::filesystem::remove(path);
-    WriteBytes("tables.ab", spoiled);
-    log.Clear();
-    AssetBundle* bundle = AssetBundle::LoadFromFile(path);
+    AssetBundle* bundle = OpenSpoiled(bad);
     ASSERT_NE(bundle, nullptr);
     auto reads = ReadAllAsync(*bundle);
-    for (std::size_t i = 0; i < kAssets; ++i) {
-      auto* text = reads[i]->GetAsset<TextAsset>();
-      if (i == bad) {
-        EXPECT_EQ(text, nullptr);
-      } else {
-        ASSERT_NE(text, nullptr) << names[i];
-        EXPECT_EQ(text->text(), texts[i]) << names[i];
-      }
-    }
+    ExpectEachButOne(bad, [&](std::size_t i) { return reads[i]->GetAsset<TextAsset>(); });
     EXPECT_EQ(log.Count(LogLevel::Error, fmt::format("cannot read '{}'", names[bad])), 1u);
     EXPECT_EQ(log.Count(LogLevel::Error, "checksum mismatch"), 1u);
     EXPECT_EQ(log.Count(LogLevel::Error, ""), 1u);

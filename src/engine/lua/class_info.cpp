@@ -283,13 +283,17 @@ std::string TypeNameAt(lua_State* L, int index) {
   return lua_typename(L, lua_type(L, index));
 }
 
-void OpenClassRuntime(lua_State* L) {
-  lua_newtable(L);                 // cache
-  lua_createtable(L, 0, 1);        // cache, mt
-  lua_pushliteral(L, "v");
+void NewWeakRegistryTable(lua_State* L, const void* key, const char* mode) {
+  lua_newtable(L);           // table
+  lua_createtable(L, 0, 1);  // table, mt
+  lua_pushstring(L, mode);
   lua_setfield(L, -2, "__mode");
   lua_setmetatable(L, -2);
-  lua_rawsetp(L, LUA_REGISTRYINDEX, &kObjectCache);
+  lua_rawsetp(L, LUA_REGISTRYINDEX, key);
+}
+
+void OpenClassRuntime(lua_State* L) {
+  NewWeakRegistryTable(L, &kObjectCache, "v");
   OpenOwnMetatables(L);
 }
 

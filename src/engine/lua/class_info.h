@@ -154,6 +154,9 @@ std::string TypeNameAt(lua_State* L, int index);
 
 // Prepares a fresh state: the weak-valued cache of object proxies.
 void OpenClassRuntime(lua_State* L);
+// Keeps a new table in the registry under the light userdata `key`, its keys or values weak as
+// `mode` ("k", "v") says.
+void NewWeakRegistryTable(lua_State* L, const void* key, const char* mode);
 
 // Used by the class builder: the class's tables (base members copied in), then its members.
 void CreateClassTables(lua_State* L, ClassInfo* cls);

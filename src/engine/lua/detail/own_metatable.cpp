@@ -72,14 +72,7 @@ int CacheMiss(lua_State* L) {
 
 }  // namespace
 
-void OpenOwnMetatables(lua_State* L) {
-  lua_newtable(L);           // owners
-  lua_createtable(L, 0, 1);  // owners, mt
-  lua_pushliteral(L, "k");
-  lua_setfield(L, -2, "__mode");
-  lua_setmetatable(L, -2);
-  lua_rawsetp(L, LUA_REGISTRYINDEX, &kOwners);
-}
+void OpenOwnMetatables(lua_State* L) { NewWeakRegistryTable(L, &kOwners, "k"); }
 
 void CreateCacheMetatable(lua_State* L, ClassInfo* cls, int lookup) {
   lua_createtable(L, 0, 1);
