@@ -67,12 +67,14 @@ class BundleReadOrder : public BundleTest {
     log.Clear();
     return AssetBundle::LoadFromFile(path);
   }
-  // Every asset `text(i)` gives has its own bytes, but for `bad`, which gives none.
-  void ExpectEachButOne(std::size_t bad, const std::function<TextAsset*(std::size_t)>& text) {
-    for (std::size_t i = 0; i < kAssets; ++i) {
+  // The assets from `first` on, each as `text(i)` gives it: none for those `fails(i)` names, its
+  // own bytes for every other.
+  void ExpectTexts(std::size_t first, const std::function<bool(std::size_t)>& fails,
+                   const std::function<TextAsset*(std::size_t)>& text) {
+    for (std::size_t i = first; i < kAssets; ++i) {
       TextAsset* asset = text(i);
-      if (i == bad) {
-        EXPECT_EQ(asset, nullptr);
+      if (fails(i)) {
+        EXPECT_EQ(asset, nullptr) << names[i];
       } else {
         ASSERT_NE(asset, nullptr) << names[i];
         EXPECT_EQ(asset->text(), texts[i]) << names[i];
@@ -106,17 +108,29 @@ TEST_F(BundleReadOrder, EveryAssetHasItsOwnBytesWhateverTheOrderOfReading) {
   EXPECT_EQ(log.Count(LogLevel::Error, ""), 0u);
 }
 
+// Synchronously every read checks, so the asset is read twice over and fails twice; the
+// asynchronous reads are read with their queued neighbours and it fails once.
 TEST_F(BundleReadOrder, ACorruptedAssetAmongNeighboursFailsAloneEveryTimeItIsRead) {
-  for (std::size_t bad : {std::size_t{1}, std::size_t{40}, std::size_t{71}, kAssets - 1}) {
-    SCOPED_TRACE(names[bad]);
-    AssetBundle* bundle = OpenSpoiled(bad);
-    ASSERT_NE(bundle, nullptr);
-    ExpectEachButOne(bad, [&](std::size_t i) { return bundle->LoadAsset<TextAsset>(names[i]); });
-    EXPECT_EQ(bundle->LoadAsset<TextAsset>(names[bad]), nullptr);
-    EXPECT_EQ(log.Count(LogLevel::Error, fmt::format("cannot read '{}'", names[bad])), 2u);
-    EXPECT_EQ(log.Count(LogLevel::Error, "checksum mismatch"), 2u);
-    EXPECT_EQ(log.Count(LogLevel::Error, ""), 2u);
-    bundle->Unload(true);
+  for (bool async : {false, true}) {
+    for (std::size_t bad : {std::size_t{0}, std::size_t{1}, std::size_t{40}, std::size_t{71}, kAssets - 1}) {
+      SCOPED_TRACE(fmt::format("{} {}", async ? "asynchronously" : "synchronously", names[bad]));
+      AssetBundle* bundle = OpenSpoiled(bad);
+      ASSERT_NE(bundle, nullptr);
+      auto fails = [&](std::size_t i) { return i == bad; };
+      std::size_t errors = 1;
+      if (async) {
+        auto reads = ReadAllAsync(*bundle);
+        ExpectTexts(0, fails, [&](std::size_t i) { return reads[i]->GetAsset<TextAsset>(); });
+      } else {
+        ExpectTexts(0, fails, [&](std::size_t i) { return bundle->LoadAsset<TextAsset>(names[i]); });
+        EXPECT_EQ(bundle->LoadAsset<TextAsset>(names[bad]), nullptr);
+        errors = 2;
+      }
+      EXPECT_EQ(log.Count(LogLevel::Error, fmt::format("cannot read '{}'", names[bad])), errors);
+      EXPECT_EQ(log.Count(LogLevel::Error, "checksum mismatch"), errors);
+      EXPECT_EQ(log.Count(LogLevel::Error, ""), errors);
+      bundle->Unload(true);
+    }
   }
 }
 
@@ -126,15 +140,8 @@ TEST_F(BundleReadOrder, AFileShortenedWhileReadInOrderGivesTheAssetsBeforeTheCut
   ASSERT_NE(bundle, nullptr);
   ASSERT_NE(bundle->LoadAsset<TextAsset>(names[0]), nullptr);
   std::filesystem::resize_file(path, PayloadAt(kCut) + 3);
-  for (std::size_t i = 1; i < kAssets; ++i) {
-    auto* text = bundle->LoadAsset<TextAsset>(names[i]);
-    if (i < kCut) {
-      ASSERT_NE(text, nullptr) << names[i];
-      EXPECT_EQ(text->text(), texts[i]) << names[i];
-    } else {
-      EXPECT_EQ(text, nullptr) << names[i];
-    }
-  }
+  ExpectTexts(1, [&](std::size_t i) { return i >= kCut; },
+              [&](std::size_t i) { return bundle->LoadAsset<TextAsset>(names[i]); });
   EXPECT_EQ(log.Count(LogLevel::Error, "the file ended early"), kAssets - kCut);
   bundle->Unload(true);
 }
@@ -165,20 +172,6 @@ TEST_F(BundleReadOrder, AsynchronousReadsGiveEveryAssetItsOwnBytesWhateverTheOrd
   EXPECT_EQ(log.Count(LogLevel::Error, ""), 0u);
 }
 
-TEST_F(BundleReadOrder, ACorruptedAssetAmongNeighboursReadAsynchronouslyFailsAlone) {
-  for (std::size_t bad : {std::size_t{0}, std::size_t{40}, std::size_t{71}, kAssets - 1}) {
-    SCOPED_TRACE(names[bad]);
-    AssetBundle* bundle = OpenSpoiled(bad);
-    ASSERT_NE(bundle, nullptr);
-    auto reads = ReadAllAsync(*bundle);
-    ExpectEachButOne(bad, [&](std::size_t i) { return reads[i]->GetAsset<TextAsset>(); });
-    EXPECT_EQ(log.Count(LogLevel::Error, fmt::format("cannot read '{}'", names[bad])), 1u);
-    EXPECT_EQ(log.Count(LogLevel::Error, "checksum mismatch"), 1u);
-    EXPECT_EQ(log.Count(LogLevel::Error, ""), 1u);
-    bundle->Unload(true);
-  }
-}
-
 // A run of neighbours that comes short is read again asset by asset, so each one past the cut
 // fails with its own reason and each one before it is still read.
 TEST_F(BundleReadOrder, AFileShortenedBeforeAsynchronousReadsGivesTheAssetsBeforeTheCutAndErrorsAfter) {
@@ -187,15 +180,7 @@ TEST_F(BundleReadOrder, AFileShortenedBeforeAsynchronousReadsGivesTheAssetsBefor
   ASSERT_NE(bundle, nullptr);
   std::filesystem::resize_file(path, PayloadAt(kCut) + 3);
   auto reads = ReadAllAsync(*bundle);
-  for (std::size_t i = 0; i < kAssets; ++i) {
-    auto* text = reads[i]->GetAsset<TextAsset>();
-    if (i < kCut) {
-      ASSERT_NE(text, nullptr) << names[i];
-      EXPECT_EQ(text->text(), texts[i]) << names[i];
-    } else {
-      EXPECT_EQ(text, nullptr) << names[i];
-    }
-  }
+  ExpectTexts(0, [&](std::size_t i) { return i >= kCut; }, [&](std::size_t i) { return reads[i]->GetAsset<TextAsset>(); });
   EXPECT_EQ(log.Count(LogLevel::Error, "the file ended early"), kAssets - kCut);
   bundle->Unload(true);
 }
