@@ -1,5 +1,6 @@
 #include "script/lua_routine.h"
 
+#include <cstdint>
 #include <functional>
 
 #include "engine/log/log.h"
@@ -36,7 +37,7 @@ Yielded ReadYield(lua_State* thread, int count) {
   return y;
 }
 
-// A routine's Lua thread; it lives in the routine's frame, where the loop's frame steps find it.
+// A routine's Lua thread; it lives in the routine's frame.
 struct ThreadTurn {
   lua_State* thread = nullptr;
   lua_State* from = nullptr;
@@ -50,11 +51,18 @@ struct ThreadTurn {
     status = lua_resume(thread, from, 0);
     return true;
   }
-  // A frame of the usual wait: the thread goes on, and waits another frame when it again
-  // yields nothing.
-  static bool NextFrame(void* self) noexcept {
-    auto& turn = *static_cast<ThreadTurn*>(self);
-    return turn.Resume() && turn.status == LUA_YIELD && lua_gettop(turn.thread) == 0;
+  // A frame of the usual wait, taken by the loop, which reads nothing of the routine but the
+  // host's number and the thread: the thread goes on, and waits another frame when it again
+  // yields nothing. A closed host has freed the thread, so its number is read first.
+  static bool NextFrame(void* host, void* thread) noexcept {
+    if (!engine::lua::LuaRef::HostIsOpen(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(host))))
+      return false;
+    auto* L = static_cast<lua_State*>(thread);
+    engine::lua::Watchdog::Call call;
+    return lua_resume(L, nullptr, 0) == LUA_YIELD && lua_gettop(L) == 0;
+  }
+  engine::WaitFrameSteps Frames() {
+    return {&NextFrame, reinterpret_cast<void*>(static_cast<std::uintptr_t>(keep.host())), thread};
   }
 };
 
@@ -75,9 +83,10 @@ engine::Routine RunLuaRoutine(engine::lua::LuaRef function) {
     // The usual wait, a frame, is left to the loop, which resumes the thread in its turn
     // frame after frame; thousands of routines take it every frame.
     while (turn.status == LUA_YIELD && lua_gettop(thread) == 0) {
-      engine::WaitFrameSteps wait{&ThreadTurn::NextFrame, &turn};
+      engine::WaitFrameSteps wait = turn.Frames();
       co_await wait;
       if (!turn.keep.valid()) co_return;
+      turn.status = lua_status(thread);
     }
     if (turn.status == LUA_OK) co_return;
     if (turn.status != LUA_YIELD) {

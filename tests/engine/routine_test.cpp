@@ -201,7 +201,7 @@ struct Counted {
   int duringTurn = -1;
   std::function<void()> during;
   int taken = 0;
-  static bool Step(void* self) noexcept {
+  static bool Step(void* self, void*) noexcept {
     auto& c = *static_cast<Counted*>(self);
     c.test->Mark("step");
     if (++c.taken == c.duringTurn) c.during();
@@ -232,6 +232,30 @@ TEST_F(Routines_, FrameStepsTakeTheRoutinesTurnEachFrameUntilOneSaysStop) {
   // the frame its step said stop, right after the step.
   EXPECT_EQ(trace, (std::vector<std::string>{"start@0", "step@1", "later@1", "step@2", "later@2", "step@3",
                                              "resumed@3", "later@3", "next@4", "later@4", "later@5"}));
+}
+
+// A step that starts routines grows the list the loop walks while the step runs.
+TEST_F(Routines_, AStepThatStartsRoutinesKeepsItsPlaceBeforeThem) {
+  constexpr int kStarted = 64;
+  Counted counted{this, 2, 1};
+  counted.during = [&] {
+    for (int i = 0; i < kStarted; ++i) {
+      host->StartCoroutine([](Routines_* t) -> Routine {
+        co_await NextFrame{};
+        t->Mark("new");
+      }(this));
+    }
+  };
+  host->StartCoroutine([&]() -> Routine {
+    WaitFrameSteps wait{&Counted::Step, &counted};
+    co_await wait;
+    Mark("resumed");
+  }());
+  Frames(3);
+  std::vector<std::string> expected{"step@1", "step@2", "resumed@2"};
+  expected.insert(expected.end(), kStarted, "new@2");
+  EXPECT_EQ(trace, expected);
+  EXPECT_EQ(Routines::count(), 0u);
 }
 
 TEST_F(Routines_, ARoutineWaitingOnFrameStepsStopsWhateverStopsIt) {

@@ -130,6 +130,21 @@ TEST_F(LuaDockTest, LuaRoutinesGoBetweenFrameWaitsAndOtherWaitsAndStopWithTheirR
   EXPECT_EQ(engine::Routines::count(), 0u);
 }
 
+TEST_F(LuaDockTest, ALuaRoutineThatReturnsAfterFrameWaitsEnds) {
+  Run(R"(
+    trace = {}
+    local runner = engine.GameObject.Find('Coroutine_Runner'):GetComponent('Coroutine_Runner')
+    runner:StartCoroutine(function()
+      coroutine.yield()
+      coroutine.yield()
+      trace[#trace + 1] = 'end:' .. engine.Time.frameCount
+    end)
+  )");
+  Frames(4, 0.1);
+  EXPECT_EQ(Global("table.concat(trace, ' ')"), "end:2");
+  EXPECT_EQ(engine::Routines::count(), 0u);
+}
+
 TEST_F(LuaDockTest, LuaRoutinesWaitingFramesEndQuietlyWhenTheEnvironmentCloses) {
   Run(R"(
     local runner = engine.GameObject.Find('Coroutine_Runner'):GetComponent('Coroutine_Runner')

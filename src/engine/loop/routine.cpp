@@ -1,7 +1,5 @@
 #include "engine/loop/routine.h"
 
-#include <algorithm>
-
 #include "engine/log/log.h"
 #include "engine/loop/time.h"
 #include "engine/loop/behaviour.h"
@@ -10,13 +8,39 @@
 namespace engine {
 namespace {
 
-std::vector<std::shared_ptr<RoutineState>>& All() {
-  static auto* all = new std::vector<std::shared_ptr<RoutineState>>();
+// What the loop reads of a routine every frame, kept in one list in start order so that a pass
+// over thousands of them reads memory in sequence; a routine's own state is read only when its
+// turn comes and its wait is not a frame step.
+struct Turn {
+  std::shared_ptr<RoutineState> state;
+  FrameStep step = nullptr;  // the turn of a FrameSteps wait
+  void* context = nullptr;
+  void* subject = nullptr;
+  ObjectId owner;
+  int frame = 0;  // frame (or fixed step) in which it suspended
+  WaitKind wait = WaitKind::None;
+  bool finished = false;
+};
+
+constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+
+std::vector<Turn>& All() {
+  static auto* all = new std::vector<Turn>();
   return *all;
 }
 
+// The turn of a state still in the list; null once the list has dropped it.
+Turn* TurnOf(const RoutineState& s) {
+  auto& all = All();
+  return s.slot < all.size() ? &all[s.slot] : nullptr;
+}
+
+// The slot whose frame step is running: a Stop of its routine is taken once the step is over.
+std::size_t stepping = kNoSlot;
+bool stoppedInStep = false;
+
 void ResumeNow(RoutineState& s) {
-  s.wait = WaitKind::None;
+  if (Turn* t = TurnOf(s)) t->wait = WaitKind::None;
   s.condition = {};
   s.running = true;
   s.leaf.resume();
@@ -25,47 +49,48 @@ void ResumeNow(RoutineState& s) {
 }
 
 // A frame's turn of a FrameSteps wait; the routine itself resumes only once the step is over.
-void TakeStep(RoutineState& s) {
-  s.running = true;
-  bool again = s.step(s.stepContext);
-  s.running = false;
-  if (s.stopRequested) {
-    Routines::Stop(s);
+// The list may grow during the step (a step may start routines), so the turn is found again.
+void TakeStep(std::size_t slot) {
+  Turn& t = All()[slot];
+  stepping = slot;
+  stoppedInStep = false;
+  bool again = t.step(t.context, t.subject);
+  stepping = kNoSlot;
+  Turn& after = All()[slot];
+  if (stoppedInStep) {
+    Routines::Stop(*after.state);
   } else if (again) {
-    s.frame = Time::frameCount();
+    after.frame = Time::frameCount();
   } else {
-    ResumeNow(s);
+    auto state = after.state;  // `after` may move while it runs
+    ResumeNow(*state);
   }
 }
 
-// Each routine's state and frame are allocations of their own, so a pass over thousands of
-// them waits on memory more than it works: the states are fetched a few routines ahead, and
-// the frames (or a step's context) of those whose state has had time to arrive.
+// The list is read in sequence; what a turn reads beyond it is fetched a few turns ahead: the
+// step's subject, or the frame to resume.
 // Inlined: g++ takes a separate function that only prefetches for one without effect, and
 // drops its calls.
-[[gnu::always_inline]] inline void Prefetch(const std::vector<std::shared_ptr<RoutineState>>& all, std::size_t i,
-                                            std::size_t n) {
-  constexpr std::size_t kStateAhead = 8, kFrameAhead = 4;
-  if (i + kStateAhead < n) __builtin_prefetch(all[i + kStateAhead].get());
-  if (i + kFrameAhead < n) {
-    const RoutineState& s = *all[i + kFrameAhead];
-    if (s.wait == WaitKind::FrameSteps) {
-      __builtin_prefetch(s.stepContext, 1);
-    } else if (s.leaf) {
-      __builtin_prefetch(s.leaf.address(), 1);  // resuming writes to it
-    }
+[[gnu::always_inline]] inline void Prefetch(const std::vector<Turn>& all, std::size_t i, std::size_t n) {
+  constexpr std::size_t kAhead = 8;
+  if (i + kAhead >= n) return;
+  const Turn& t = all[i + kAhead];
+  if (t.wait == WaitKind::FrameSteps) {
+    __builtin_prefetch(t.subject);
+  } else if (!t.finished) {
+    __builtin_prefetch(t.state.get());
   }
 }
 
-bool Due(const RoutineState& s, bool fixed) {
-  if (fixed) return s.wait == WaitKind::FixedStep && Time::fixedStepCount() > s.frame;
-  if (Time::frameCount() <= s.frame) return false;
-  switch (s.wait) {
+bool Due(const Turn& t, bool fixed) {
+  if (fixed) return t.wait == WaitKind::FixedStep && Time::fixedStepCount() > t.frame;
+  if (Time::frameCount() <= t.frame) return false;
+  switch (t.wait) {
     case WaitKind::NextFrame:
     case WaitKind::FrameSteps: return true;
-    case WaitKind::Seconds: return Time::time() >= s.until;
-    case WaitKind::RealSeconds: return Time::realtimeSinceStartup() >= s.until;
-    case WaitKind::Condition: return s.condition();
+    case WaitKind::Seconds: return Time::time() >= t.state->until;
+    case WaitKind::RealSeconds: return Time::realtimeSinceStartup() >= t.state->until;
+    case WaitKind::Condition: return t.state->condition();
     default: return false;
   }
 }
@@ -74,12 +99,12 @@ bool Due(const RoutineState& s, bool fixed) {
 // resolved: while no handle has been released since, the same id resolves the same way.
 class OwnerSeen {
  public:
-  bool Alive(const Ref<Behaviour>& owner) {
+  bool Alive(ObjectId owner) {
     std::uint64_t releases = Object::releaseCount();
-    if (owner.id() != id_ || releases != releases_) {
-      id_ = owner.id();
+    if (owner != id_ || releases != releases_) {
+      id_ = owner;
       releases_ = releases;
-      alive_ = static_cast<bool>(owner);
+      alive_ = Object::Resolve(owner) != nullptr;
     }
     return alive_;
   }
@@ -90,6 +115,21 @@ class OwnerSeen {
   bool alive_ = false;
 };
 
+// Drops the finished turns, keeping the order of the rest and telling each state its new slot.
+void Compact(std::vector<Turn>& all) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (all[i].finished) {
+      all[i].state->slot = kNoSlot;
+      continue;
+    }
+    if (kept != i) all[kept] = std::move(all[i]);
+    all[kept].state->slot = kept;
+    ++kept;
+  }
+  all.resize(kept);
+}
+
 }  // namespace
 
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(Handle self) noexcept {
@@ -97,10 +137,13 @@ std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(Handl
   RoutineState* s = p.state;
   if (p.continuation && s && !s->stopRequested) {
     s->leaf = p.continuation;
-    s->wait = WaitKind::None;
+    if (Turn* t = TurnOf(*s)) t->wait = WaitKind::None;
     return p.continuation;
   }
-  if (s && !p.continuation) s->finished = true;
+  if (s && !p.continuation) {
+    s->finished = true;
+    if (Turn* t = TurnOf(*s)) t->finished = true;
+  }
   return std::noop_coroutine();
 }
 
@@ -125,19 +168,22 @@ bool RoutineHandle::isDone() const {
 }
 
 void detail::SetWait(RoutineState* s, WaitKind kind, double amount, std::function<bool()> condition) {
-  if (!s) return;
-  s->wait = kind;
+  Turn* t = s ? TurnOf(*s) : nullptr;
+  if (!t) return;
+  t->wait = kind;
+  t->frame = kind == WaitKind::FixedStep ? static_cast<int>(Time::fixedStepCount()) : Time::frameCount();
   s->condition = std::move(condition);
-  s->frame = kind == WaitKind::FixedStep ? static_cast<int>(Time::fixedStepCount()) : Time::frameCount();
   if (kind == WaitKind::Seconds) s->until = Time::time() + amount;
   if (kind == WaitKind::RealSeconds) s->until = Time::realtimeSinceStartup() + amount;
 }
 
-void detail::SetSteps(RoutineState* s, FrameStep step, void* context) {
-  if (!s) return;
+void detail::SetSteps(RoutineState* s, FrameStep step, void* context, void* subject) {
   SetWait(s, WaitKind::FrameSteps, 0, {});
-  s->step = step;
-  s->stepContext = context;
+  if (Turn* t = s ? TurnOf(*s) : nullptr) {
+    t->step = step;
+    t->context = context;
+    t->subject = subject;
+  }
 }
 
 RoutineHandle Routines::Start(Behaviour* owner, Routine routine) {
@@ -151,7 +197,8 @@ RoutineHandle Routines::Start(Behaviour* owner, Routine routine) {
   state->top = state->leaf = routine.release();
   state->top.promise().state = state.get();
   state->owner = owner;
-  All().push_back(state);
+  state->slot = All().size();
+  All().push_back(Turn{.state = state, .owner = owner->id()});
   owner->AdoptRoutine(state);
   ResumeNow(*state);
   return RoutineHandle(state);
@@ -162,7 +209,12 @@ void Routines::Stop(RoutineState& s) {
     s.stopRequested = true;
     return;
   }
+  if (stepping != kNoSlot && stepping == s.slot) {
+    stoppedInStep = true;
+    return;
+  }
   s.finished = true;
+  if (Turn* t = TurnOf(s)) t->finished = true;
   s.condition = {};
   if (s.top) std::exchange(s.top, {}).destroy();
   s.leaf = {};
@@ -173,21 +225,23 @@ void Routines::Resume(bool fixed) {
   bool anyFinished = false;
   OwnerSeen owners;
   // Routines started while resuming are appended; they already ran up to their first wait.
+  // A turn can move while a routine runs (the list grows), so it is read by index.
   for (std::size_t i = 0, n = all.size(); i < n; ++i) {
     Prefetch(all, i, n);
-    RoutineState& s = *all[i];
-    if (!s.finished && Due(s, fixed)) {
-      if (!owners.Alive(s.owner)) {
-        Stop(s);
-      } else if (s.wait == WaitKind::FrameSteps) {
-        TakeStep(s);
+    Turn& t = all[i];
+    if (!t.finished && Due(t, fixed)) {
+      if (!owners.Alive(t.owner)) {
+        Stop(*t.state);
+      } else if (t.wait == WaitKind::FrameSteps) {
+        TakeStep(i);
       } else {
-        ResumeNow(s);
+        auto state = t.state;
+        ResumeNow(*state);
       }
     }
-    anyFinished |= s.finished;
+    anyFinished |= all[i].finished;
   }
-  if (anyFinished) std::erase_if(all, [](const auto& s) { return s->finished; });
+  if (anyFinished) Compact(all);
 }
 
 std::size_t Routines::count() { return All().size(); }
@@ -195,7 +249,10 @@ std::size_t Routines::count() { return All().size(); }
 void Routines::Clear() {
   auto all = std::move(All());
   All().clear();
-  for (auto& s : all) Stop(*s);
+  for (Turn& t : all) {
+    t.state->slot = kNoSlot;
+    Stop(*t.state);
+  }
 }
 
 }  // namespace engine

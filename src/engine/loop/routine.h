@@ -15,6 +15,7 @@
 // A started routine runs at once up to its first wait. Waits for the next frame, for seconds
 // and for conditions are checked after Update; fixed-step waits after each FixedUpdate.
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -66,9 +67,9 @@ class Routine {
 
 enum class WaitKind { None, NextFrame, Seconds, RealSeconds, Condition, FixedStep, Inner, FrameSteps };
 
-// A turn the loop takes in a routine's place, once per frame, instead of resuming it; true
-// when the routine waits another frame.
-using FrameStep = bool (*)(void* context) noexcept;
+// A turn the loop takes in a routine's place, once per frame, instead of resuming it, given
+// what its wait named; true when the routine waits another frame.
+using FrameStep = bool (*)(void* context, void* subject) noexcept;
 
 struct Routine::promise_type {
   RoutineState* state = nullptr;
@@ -86,22 +87,18 @@ struct Routine::promise_type {
   void unhandled_exception();
 };
 
-// What a suspended routine waits for, and where the loop finds it.
+// A started routine. What it waits for, read by the loop every frame, is kept by the scheduler
+// in its own list, at `slot`.
 struct RoutineState {
-  // What the loop reads for every routine, every frame, first.
   Ref<Behaviour> owner;
-  WaitKind wait = WaitKind::None;
-  int frame = 0;         // frame in which it suspended
-  bool running = false;
-  bool finished = false;
-  bool stopRequested = false;
-  FrameStep step = nullptr;  // the turn of a FrameSteps wait
-  void* stepContext = nullptr;
-
   Routine::Handle top;   // owns the outermost frame
   Routine::Handle leaf;  // the innermost routine, the one to resume
   double until = 0;      // clock value for the second waits
   std::function<bool()> condition;
+  std::size_t slot = static_cast<std::size_t>(-1);  // none until started
+  bool running = false;
+  bool finished = false;
+  bool stopRequested = false;
 
   ~RoutineState();
 };
@@ -122,7 +119,7 @@ class RoutineHandle {
 namespace detail {
 // Records what the running routine waits for.
 void SetWait(RoutineState* state, WaitKind kind, double until, std::function<bool()> condition);
-void SetSteps(RoutineState* state, FrameStep step, void* context);
+void SetSteps(RoutineState* state, FrameStep step, void* context, void* subject);
 }  // namespace detail
 
 // The awaitable waits. Each records its wait on the routine's state and suspends.
@@ -148,17 +145,21 @@ inline BasicWait<WaitKind::Condition> WaitUntil(std::function<bool()> condition)
 inline BasicWait<WaitKind::Condition> WaitWhile(std::function<bool()> condition) {
   return {0, [c = std::move(condition)] { return !c(); }};
 }
-// Waits frame after frame for as long as `step(context)`, which the loop calls once per frame
-// in the routine's turn, returns true; the routine resumes in the frame it returns false. For a
-// routine whose every frame is one small piece of work, thousands of them each frame: the loop
-// runs the step without entering the routine. `context` must live while the routine waits.
+// Waits frame after frame for as long as `step(context, subject)`, which the loop calls once
+// per frame in the routine's turn, returns true; the routine resumes in the frame it returns
+// false. For a routine whose every frame is one small piece of work, thousands of them each
+// frame: the loop runs the step without entering the routine, and reads nothing of the routine
+// but the two words, kept beside the wait. `subject`, when given, is the memory the step works
+// on, which the loop fetches a few routines ahead; what either points to must live while the
+// routine waits.
 struct WaitFrameSteps {
   FrameStep step = nullptr;
   void* context = nullptr;
+  void* subject = nullptr;
   bool await_ready() const noexcept { return false; }
   template <class P>
   void await_suspend(std::coroutine_handle<P> h) noexcept {
-    detail::SetSteps(h.promise().state, step, context);
+    detail::SetSteps(h.promise().state, step, context, subject);
   }
   void await_resume() const noexcept {}
 };

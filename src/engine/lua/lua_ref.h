@@ -47,11 +47,13 @@ class LuaRef {
 
   friend bool operator==(const LuaRef& a, const LuaRef& b) { return a.slot_ == b.slot_; }
 
+  // Whether the host of that number (`host()`) is still open.
+  static bool HostIsOpen(std::uint32_t host) { return host < openHosts_.size() && openHosts_[host]; }
+
  private:
   struct Slot;
   // Per host number, whether that host is still open (numbers are never reused; 0 is none).
   static inline std::vector<char> openHosts_ = std::vector<char>(1, 0);
-  static bool HostIsOpen(std::uint32_t host) { return host < openHosts_.size() && openHosts_[host]; }
   // The shared part releases the reference with its last copy; the state, the reference and the
   // host's number are kept inline, so a call through a reference reads no shared memory.
   std::shared_ptr<Slot> slot_;
