@@ -3,6 +3,7 @@
 #include "engine/log/log.h"
 #include "engine/loop/time.h"
 #include "engine/loop/behaviour.h"
+#include "engine/loop/detail/routine_memory.h"
 #include "engine/object/game_object.h"
 
 namespace engine {
@@ -147,6 +148,12 @@ std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(Handl
   return std::noop_coroutine();
 }
 
+void* Routine::promise_type::operator new(std::size_t size) { return detail::TakeRoutineBlock(size); }
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  detail::GiveRoutineBlock(frame, size);
+}
+
 void Routine::promise_type::unhandled_exception() {
   try {
     throw;
@@ -193,7 +200,7 @@ RoutineHandle Routines::Start(Behaviour* owner, Routine routine) {
                     (owner ? owner->gameObject()->name() : std::string()) + "' is inactive!");
     return {};
   }
-  auto state = std::make_shared<RoutineState>();
+  auto state = std::allocate_shared<RoutineState>(detail::RoutineAllocator<RoutineState>());
   state->top = state->leaf = routine.release();
   state->top.promise().state = state.get();
   state->owner = owner;

@@ -75,6 +75,9 @@ struct Routine::promise_type {
   RoutineState* state = nullptr;
   std::coroutine_handle<promise_type> continuation;  // the routine awaiting this one
 
+  // Frames come from the routines' own pools (routines started together lie together).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* frame, std::size_t size) noexcept;
   Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
   std::suspend_always initial_suspend() noexcept { return {}; }
   struct FinalAwaiter {
