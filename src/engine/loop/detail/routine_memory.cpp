@@ -10,6 +10,15 @@
 namespace engine::detail {
 namespace {
 
+// Under the address sanitizer every block is the heap's, which then sees each frame's life.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#elif defined(__has_feature)
+constexpr bool kPooled = !__has_feature(address_sanitizer);
+#else
+constexpr bool kPooled = true;
+#endif
+
 constexpr std::size_t kGrain = 64;  // block sizes are multiples of a cache line
 constexpr std::size_t kClasses = 16;
 constexpr std::size_t kLargest = kGrain * kClasses;
@@ -60,12 +69,12 @@ std::size_t BlockSize(std::size_t size) { return (size + kGrain - 1) / kGrain * 
 }  // namespace
 
 void* TakeRoutineBlock(std::size_t size) {
-  if (size == 0 || size > kLargest) return ::operator new(size);
+  if (!kPooled || size == 0 || size > kLargest) return ::operator new(size);
   return PoolFor(size).Take(BlockSize(size));
 }
 
 void GiveRoutineBlock(void* block, std::size_t size) noexcept {
-  if (size == 0 || size > kLargest) return ::operator delete(block);
+  if (!kPooled || size == 0 || size > kLargest) return ::operator delete(block);
   PoolFor(size).Give(block);
 }
 
