@@ -40,8 +40,9 @@ Turn* TurnOf(const RoutineState& s) {
 std::size_t stepping = kNoSlot;
 bool stoppedInStep = false;
 
-void ResumeNow(RoutineState& s) {
-  if (Turn* t = TurnOf(s)) t->wait = WaitKind::None;
+// Resumes a routine whose turn is `t` (its turn in the list, or null while it has none).
+void ResumeNow(RoutineState& s, Turn* t) {
+  if (t) t->wait = WaitKind::None;
   s.condition = {};
   s.running = true;
   s.leaf.resume();
@@ -63,23 +64,32 @@ void TakeStep(std::size_t slot) {
   } else if (again) {
     after.frame = Time::frameCount();
   } else {
-    auto state = after.state;  // `after` may move while it runs
-    ResumeNow(*state);
+    ResumeNow(*after.state, &after);
   }
 }
 
 // The list is read in sequence; what a turn reads beyond it is fetched a few turns ahead: the
-// step's subject, or the frame to resume.
+// step's subject, or the state and then the frame to resume.
 // Inlined: g++ takes a separate function that only prefetches for one without effect, and
 // drops its calls.
 [[gnu::always_inline]] inline void Prefetch(const std::vector<Turn>& all, std::size_t i, std::size_t n) {
-  constexpr std::size_t kAhead = 8;
-  if (i + kAhead >= n) return;
-  const Turn& t = all[i + kAhead];
-  if (t.wait == WaitKind::FrameSteps) {
-    __builtin_prefetch(t.subject);
-  } else if (!t.finished) {
-    __builtin_prefetch(t.state.get());
+  constexpr std::size_t kAhead = 8, kFrameAhead = 4;
+  if (i + kAhead < n) {
+    const Turn& t = all[i + kAhead];
+    if (t.wait == WaitKind::FrameSteps) {
+      __builtin_prefetch(t.subject);
+    } else {
+      __builtin_prefetch(t.state.get());
+    }
+  }
+  if (i + kFrameAhead < n) {
+    const Turn& t = all[i + kFrameAhead];
+    if (t.wait != WaitKind::FrameSteps && t.state->leaf) {
+      // Resuming writes to the frame, whose awaiter lies past its first line.
+      auto* frame = static_cast<const char*>(t.state->leaf.address());
+      __builtin_prefetch(frame, 1);
+      __builtin_prefetch(frame + 64, 1);
+    }
   }
 }
 
@@ -207,7 +217,7 @@ RoutineHandle Routines::Start(Behaviour* owner, Routine routine) {
   state->slot = All().size();
   All().push_back(Turn{.state = state, .owner = owner->id()});
   owner->AdoptRoutine(state);
-  ResumeNow(*state);
+  ResumeNow(*state, &All().back());
   return RoutineHandle(state);
 }
 
@@ -242,8 +252,7 @@ void Routines::Resume(bool fixed) {
       } else if (t.wait == WaitKind::FrameSteps) {
         TakeStep(i);
       } else {
-        auto state = t.state;
-        ResumeNow(*state);
+        ResumeNow(*t.state, &t);  // the list owns the state until the pass ends
       }
     }
     anyFinished |= all[i].finished;
