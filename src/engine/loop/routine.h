@@ -65,7 +65,7 @@ class Routine {
   Handle handle_;
 };
 
-enum class WaitKind { None, NextFrame, Seconds, RealSeconds, Condition, FixedStep, Inner, FrameSteps };
+enum class WaitKind : unsigned char { None, NextFrame, Seconds, RealSeconds, Condition, FixedStep, Inner, FrameSteps };
 
 // A turn the loop takes in a routine's place, once per frame, instead of resuming it, given
 // what its wait named; true when the routine waits another frame.
@@ -90,18 +90,24 @@ struct Routine::promise_type {
   void unhandled_exception();
 };
 
-// A started routine. What it waits for, read by the loop every frame, is kept by the scheduler
-// in its own list, at `slot`.
+// What a suspended routine waits for, and where the loop finds it. States come from a pool in
+// start order; what the loop reads of every routine every frame fills the first cache line
+// (after the owning pointer's counts).
 struct RoutineState {
   Ref<Behaviour> owner;
-  Routine::Handle top;   // owns the outermost frame
-  Routine::Handle leaf;  // the innermost routine, the one to resume
-  double until = 0;      // clock value for the second waits
-  std::function<bool()> condition;
-  std::size_t slot = static_cast<std::size_t>(-1);  // none until started
+  int frame = 0;  // frame (or fixed step) in which it suspended
+  WaitKind wait = WaitKind::None;
   bool running = false;
   bool finished = false;
   bool stopRequested = false;
+  FrameStep step = nullptr;  // the turn of a FrameSteps wait
+  void* stepContext = nullptr;
+  void* stepSubject = nullptr;
+  Routine::Handle leaf;  // the innermost routine, the one to resume
+
+  Routine::Handle top;  // owns the outermost frame
+  double until = 0;     // clock value for the second waits
+  std::function<bool()> condition;
 
   ~RoutineState();
 };
