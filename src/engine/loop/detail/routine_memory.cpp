@@ -53,7 +53,7 @@ class Pool {
     Free* next;
   };
   ShortLock lock_;  // routines are made and ended on the main thread, but a frame may be made anywhere
-  std::vector<std::byte*> slabs_;
+  std::vector<std::byte*> slabs_;  // kept reachable: the slabs live as long as the process
   std::byte* next_ = nullptr;
   std::byte* end_ = nullptr;
   Free* free_ = nullptr;
