@@ -246,11 +246,12 @@ TEST_F(Routines_, AStepThatStartsRoutinesKeepsItsPlaceBeforeThem) {
       }(this));
     }
   };
-  host->StartCoroutine([&]() -> Routine {
+  auto stepping = [&]() -> Routine {  // named: the routine's frame refers to the lambda
     WaitFrameSteps wait{&Counted::Step, &counted};
     co_await wait;
     Mark("resumed");
-  }());
+  };
+  host->StartCoroutine(stepping());
   Frames(3);
   std::vector<std::string> expected{"step@1", "step@2", "resumed@2"};
   expected.insert(expected.end(), kStarted, "new@2");
