@@ -326,7 +326,9 @@ void CreateClassTables(lua_State* L, ClassInfo* cls) {
   cls->hasProperties = cls->base && cls->base->hasProperties;
   if (cls->base) cls->propertyKeys = cls->base->propertyKeys;
 
-  lua_newtable(L);  // lookup, metatable
+  // Sized for its entries up front and __index put in first, so that __index keeps its main slot:
+  // every member read looks it up.
+  lua_createtable(L, 0, 6);  // lookup, metatable
   int mt = lua_gettop(L);
   SetInstanceIndex(L, mt, lookup, cls);
   CreateCacheMetatable(L, cls, lookup);

@@ -1,5 +1,7 @@
 #include "engine/lua/detail/own_metatable.h"
 
+#include <cstring>
+
 #include "engine/lua/failure.h"
 #include "engine/lua/self_check.h"
 
@@ -15,17 +17,10 @@ constexpr std::int32_t kSwitchAfter = 8;
 char kOwners;
 
 // Builds the proxy's own metatable, keeps it as the proxy's user value and leaves it on top.
+// __index goes in first, as in the class's metatable, so that it keeps its main slot.
 void CreateOwnMetatable(lua_State* L, int index, const ClassInfo* cls) {
   lua_createtable(L, 0, 6);  // own
   int own = lua_gettop(L);
-  lua_rawgeti(L, LUA_REGISTRYINDEX, cls->metatable);  // own, class metatable
-  lua_pushnil(L);
-  while (lua_next(L, -2)) {  // own, class metatable, key, value
-    lua_pushvalue(L, -2);
-    lua_insert(L, -2);
-    lua_rawset(L, own);
-  }
-  lua_pop(L, 1);  // own
   lua_pushliteral(L, "__index");
   lua_createtable(L, 0, 1);  // own, "__index", cache: room for a method
   lua_rawgeti(L, LUA_REGISTRYINDEX, cls->cacheMetatable);
@@ -36,6 +31,18 @@ void CreateOwnMetatable(lua_State* L, int index, const ClassInfo* cls) {
   lua_rawset(L, -3);
   lua_pop(L, 1);       // own, "__index", cache
   lua_rawset(L, own);  // own
+  lua_rawgeti(L, LUA_REGISTRYINDEX, cls->metatable);  // own, class metatable
+  lua_pushnil(L);
+  while (lua_next(L, -2)) {  // own, class metatable, key, value
+    if (lua_type(L, -2) == LUA_TSTRING && std::strcmp(lua_tostring(L, -2), "__index") == 0) {
+      lua_pop(L, 1);
+      continue;
+    }
+    lua_pushvalue(L, -2);
+    lua_insert(L, -2);
+    lua_rawset(L, own);
+  }
+  lua_pop(L, 1);  // own
   lua_pushvalue(L, own);
   lua_setuservalue(L, index);
 }
