@@ -344,6 +344,82 @@ TEST_F(Binding, AMethodFoundThroughOneProxyAnswersForItsOwnClassOnly) {
   EXPECT_THAT(Global<std::string>("wrongSelf"), HasSubstr("Quill.Left.Name needs a Quill.Left as self, got Quill.Right"));
 }
 
+// Through the debug library one class's __index may be handed another class's instance: it
+// reads its own class's members and refuses the stranger as self, also once two classes of the
+// state bind one native type.
+TEST_F(Binding, AnInstanceIndexAnswersForItsOwnClassWhicheverInstanceItIsGiven) {
+  struct Case {
+    const char* index;
+    const char* instance;
+    const char* read;  // the value read, or the error
+  };
+  auto check = [&](std::initializer_list<Case> cases) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.index) + " with " + c.instance);
+      Run(std::string("ok, read = pcall(debug.getmetatable(") + c.index + ").__index, " + c.instance + ", 'n') read = tostring(read)");
+      EXPECT_THAT(Global<std::string>("read"), HasSubstr(c.read));
+    }
+  };
+  Run("left, right = Quill.Left.New(), Quill.Right.New()");
+  check({{"left", "left", "1"},
+         {"right", "right", "2"},
+         {"left", "right", "Quill.Left.n needs a Quill.Left as self, got Quill.Right"},
+         {"right", "left", "Quill.Right.n needs a Quill.Right as self, got Quill.Left"}});
+  ClassBuilder<Left>(host, "Quill.OtherLeft").Constructor<>().Property("n", &Left::n);
+  Run("other = Quill.OtherLeft.New() other.n = 3");
+  check({{"left", "left", "1"},
+         {"other", "other", "3"},
+         {"left", "other", "Quill.Left.n needs a Quill.Left as self, got Quill.OtherLeft"},
+         {"other", "left", "Quill.OtherLeft.n needs a Quill.OtherLeft as self, got Quill.Left"}});
+}
+
+struct Keyed {
+  int n = 7;
+};
+struct Numbered {
+  int n = 7;
+};
+
+// A key reads the member it names, whatever its type or length: also in a class with members
+// named like the text of a number, and where a method took a property's name.
+TEST_F(Binding, AKeyReadsTheMemberItNamesWhateverItsTypeOrLength) {
+  constexpr const char* kLong = "aPropertyWhoseNameIsLongerThanAnyStringLuaInterns";
+  ClassBuilder<Keyed>(host, "Quill.Keyed")
+      .Constructor<>()
+      .Method("Touch", [](const Keyed&) {})
+      .Property("n", &Keyed::n)
+      .Property(kLong, [](const Keyed& k) { return k.n; })
+      .Property("shadowed", [](const Keyed&) { return 1; })
+      .Method("shadowed", [](const Keyed&) { return 2; });
+  ClassBuilder<Numbered>(host, "Quill.Numbered")
+      .Constructor<>()
+      .Method("Touch", [](const Numbered&) {})
+      .Property("n", &Numbered::n)
+      .Property("1", [](const Numbered&) { return std::string("one"); })
+      .Property("inf", [](const Numbered&) { return std::string("infinite"); });
+  struct Case {
+    std::string key;
+    const char* keyed;  // what a Quill.Keyed reads, "method" for a function
+    const char* numbered;
+  } cases[] = {
+      {".n", "7", "7"},           {"[1]", "nil", "nil"},          {"[1.5]", "nil", "nil"},
+      {"[math.huge]", "nil", "nil"}, {"[0/0]", "nil", "nil"},     {"[true]", "nil", "nil"},
+      {"['1']", "nil", "one"},    {".inf", "nil", "infinite"},    {std::string(".") + kLong, "7", "nil"},
+      {".shadowed", "method", "nil"}, {".nothing", "nil", "nil"},
+  };
+  // Read fresh, and after enough method calls to give the proxy a metatable of its own.
+  for (const char* use : {"", "for i = 1, 40 do x:Touch() end"}) {
+    for (const Case& c : cases) {
+      for (auto [cls, expected] : {std::pair{"Quill.Keyed", c.keyed}, std::pair{"Quill.Numbered", c.numbered}}) {
+        SCOPED_TRACE(std::string(cls) + c.key + " after '" + use + "'");
+        Run(std::string("x = ") + cls + ".New() " + use + " for i = 1, 40 do v = x" + c.key +
+            " end read = type(v) == 'function' and 'method' or tostring(v)");
+        EXPECT_EQ(Global<std::string>("read"), expected);
+      }
+    }
+  }
+}
+
 TEST_F(Binding, AMethodReplacedAfterProxiesFoundItAnswersInItsNewForm) {
   Run("c = Quill.Net.Simple.Circle.New() for i = 1, 40 do before = c:Area() end");
   const Extension<Circle> flat("FlatCircle", [](ExtensionBuilder<Circle>& ext) {

@@ -31,6 +31,15 @@ namespace engine::lua {
 template <class B>
 struct Base {};
 
+// The __index of `T`'s instances: finds the class through the state while one class of the
+// state has `T`'s type.
+template <class T>
+struct InstanceIndexBody {};
+template <class T>
+int InstanceIndexOf(lua_State* L) {
+  return IndexInstance(L, HostState::Of(L)->OnlyClassWith(closureBody<InstanceIndexBody<T>>));
+}
+
 template <class T>
 class ClassBuilder {
  public:
@@ -119,6 +128,8 @@ class ClassBuilder {
     info->type = typeid(T);
     info->base = base;
     info->depth = base ? base->depth + 1 : 0;
+    info->index = &InstanceIndexOf<T>;
+    info->indexBody = NumberClosureBody<InstanceIndexBody<T>>();
     if constexpr (std::is_base_of_v<Object, T>) {
       info->isObject = true;
       info->fromObject = [](Object* o) -> void* { return static_cast<T*>(o); };

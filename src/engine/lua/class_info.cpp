@@ -52,23 +52,32 @@ std::string KeyText(lua_State* L, int index) {
   return lua_type(L, index) == LUA_TSTRING ? lua_tostring(L, index) : TypeNameAt(L, index);
 }
 
-// Instances: upvalue 1 is the class's lookup table, 2 the ClassInfo.
-// The VM calls it with the instance and the key; the key on top is replaced by the member, so
-// the member is read from the top (a call made otherwise through the debug library reads the
+}  // namespace
+
+// Upvalue 1 is the class's lookup table, 2 the ClassInfo.
+// The VM calls it with the instance and the key. A property is found by its key's address
+// (property_keys.h); any other key on top is replaced by the member from the lookup table. Either
+// way the result is read from the top (a call made otherwise through the debug library reads the
 // member of its last argument, or nil).
-int InstanceIndex(lua_State* L) {
-  switch (lua_rawget(L, lua_upvalueindex(1))) {  // instance, member
-    case LUA_TLIGHTUSERDATA:
-      break;
-    case LUA_TFUNCTION: {
-      auto* cls = static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(2)));
-      if (Proxy* proxy = ToProxy(L, 1); proxy && proxy->cls == cls) NoteMethodLookup(L, 1, proxy);
-      return 1;
+int IndexInstance(lua_State* L, const ClassInfo* cls) {
+  if (!cls) cls = static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(2)));
+  const PropertyKeys& keys = cls->propertyKeys;
+  // lua_tostring turns a number key into its text; while no member is named like a number, the
+  // text reads what the number reads: nothing.
+  const Property* property = nullptr;
+  if (keys.NumbersReadAsText() || lua_type(L, -1) == LUA_TSTRING) property = keys.Find(lua_tostring(L, -1));
+  if (!property) {
+    switch (lua_rawget(L, lua_upvalueindex(1))) {  // instance, member
+      case LUA_TLIGHTUSERDATA:
+        break;
+      case LUA_TFUNCTION:
+        if (Proxy* proxy = ToProxy(L, 1); proxy && proxy->cls == cls) NoteMethodLookup(L, 1, proxy);
+        return 1;
+      default:
+        return 1;  // nil
     }
-    default:
-      return 1;  // nil
+    property = static_cast<const Property*>(lua_touserdata(L, -1));
   }
-  auto* property = static_cast<const Property*>(lua_touserdata(L, -1));
   // A property read weighs against the method lookups that would switch the metatable.
   Proxy* proxy = ToProxy(L, 1);
   if (proxy && proxy->lean > 0) --proxy->lean;
@@ -76,11 +85,14 @@ int InstanceIndex(lua_State* L) {
   return Trampoline(L, [&] { return property->get(L, SelfOf(L, proxy, 1, property->owner, property->name)); });
 }
 
+namespace {
+
 void SetInstanceIndex(lua_State* L, int metatable, int lookup, const ClassInfo* cls) {
   if (cls->hasProperties) {
     lua_pushvalue(L, lookup);
     lua_pushlightuserdata(L, const_cast<ClassInfo*>(cls));
-    lua_pushcclosure(L, InstanceIndex, 2);
+    HostState::Of(L)->NoteClosureBody(cls->indexBody, cls);
+    lua_pushcclosure(L, cls->index, 2);
   } else {
     lua_pushvalue(L, lookup);
   }
@@ -312,8 +324,11 @@ void CreateClassTables(lua_State* L, ClassInfo* cls) {
   int lookup = lua_gettop(L);
 
   cls->hasProperties = cls->base && cls->base->hasProperties;
+  if (cls->base) cls->propertyKeys = cls->base->propertyKeys;
 
-  lua_newtable(L);  // lookup, metatable
+  // Sized for its entries up front and __index put in first, so that __index keeps its main slot:
+  // every member read looks it up.
+  lua_createtable(L, 0, 6);  // lookup, metatable
   int mt = lua_gettop(L);
   SetInstanceIndex(L, mt, lookup, cls);
   CreateCacheMetatable(L, cls, lookup);
@@ -346,9 +361,11 @@ void CreateClassTables(lua_State* L, ClassInfo* cls) {
   cls->lookup = luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
-void BindMethod(lua_State* L, const ClassInfo* cls, const Function* function) {
+void BindMethod(lua_State* L, ClassInfo* cls, const Function* function) {
   lua_rawgeti(L, LUA_REGISTRYINDEX, cls->lookup);
-  lua_pushstring(L, ShortName(function->name).c_str());
+  const char* key = lua_pushstring(L, ShortName(function->name).c_str());
+  cls->propertyKeys.NoteMemberName(L, key);
+  cls->propertyKeys.Remove(key);
   PushClosure(L, function);
   lua_rawset(L, -3);
   lua_pop(L, 1);
@@ -365,7 +382,11 @@ void BindStatic(lua_State* L, const ClassInfo* cls, const Function* function) {
 
 void BindProperty(lua_State* L, ClassInfo* cls, const Property* property) {
   lua_rawgeti(L, LUA_REGISTRYINDEX, property->isStatic ? cls->staticLookup : cls->lookup);  // lookup
-  lua_pushstring(L, ShortName(property->name).c_str());
+  const char* key = lua_pushstring(L, ShortName(property->name).c_str());
+  if (!property->isStatic) {
+    cls->propertyKeys.NoteMemberName(L, key);
+    cls->propertyKeys.Add(key, property);
+  }
   lua_pushlightuserdata(L, const_cast<Property*>(property));
   lua_rawset(L, -3);
   if (!property->isStatic && !cls->hasProperties) {

@@ -28,6 +28,7 @@
 
 #include "engine/lua/host_state.h"
 #include "engine/lua/native_call.h"
+#include "engine/lua/property_keys.h"
 #include "engine/lua/proxy_arena.h"
 #include "engine/object/object.h"
 
@@ -86,6 +87,11 @@ struct ClassInfo {
   void (*destroy)(void*) = nullptr;
 
   bool hasProperties = false;      // instance properties, its own or a base's
+  PropertyKeys propertyKeys;       // the same, by their names in the lookup table
+  // The body of the instances' __index once the class has properties, made by the class builder
+  // for the class's type, and its number (dispatch.h).
+  lua_CFunction index = nullptr;
+  std::size_t indexBody = 0;
   std::deque<Function> functions;  // stable addresses: closures point at them
   std::deque<Property> properties;
   std::vector<MemberDoc> members;
@@ -130,6 +136,10 @@ inline Proxy* ToProxy(lua_State* L, int index) {
   return proxy->mark == Proxy::kMark ? proxy : nullptr;
 }
 
+// The __index of the instances of a class with properties, `cls`; null: the closure's upvalue
+// names it. Its closure's upvalues are the class's lookup table and the ClassInfo.
+int IndexInstance(lua_State* L, const ClassInfo* cls);
+
 // The instance behind the proxy as a pointer to `target`'s type; null when the value is not a
 // `target` or its object is gone. `destroyed` tells the two apart.
 void* ToInstance(lua_State* L, int index, const ClassInfo* target, bool* destroyed = nullptr);
@@ -160,7 +170,7 @@ void NewWeakRegistryTable(lua_State* L, const void* key, const char* mode);
 
 // Used by the class builder: the class's tables (base members copied in), then its members.
 void CreateClassTables(lua_State* L, ClassInfo* cls);
-void BindMethod(lua_State* L, const ClassInfo* cls, const Function* function);
+void BindMethod(lua_State* L, ClassInfo* cls, const Function* function);
 void BindStatic(lua_State* L, const ClassInfo* cls, const Function* function);
 void BindProperty(lua_State* L, ClassInfo* cls, const Property* property);
 void BindEnum(lua_State* L, const ClassInfo* cls, const std::string& name,

@@ -48,15 +48,15 @@ void HostState::Release(LuaRef::Slot* slot) {
   slot->host = nullptr;
 }
 
-void HostState::NoteClosureBody(std::size_t body, const Function* function) {
+void HostState::NoteClosureBody(std::size_t body, const void* owner) {
   if (body >= bodies_.size()) bodies_.resize(body + 1);
   Body& entry = bodies_[body];
-  if (entry.shared || entry.only == function) return;
+  if (entry.shared || entry.only == owner) return;
   if (entry.only) {
     entry.only = nullptr;
     entry.shared = true;
   } else {
-    entry.only = function;
+    entry.only = owner;
   }
 }
 

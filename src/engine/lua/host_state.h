@@ -64,14 +64,13 @@ class HostState {
   // The deepest registered class a host object belongs to, cached per dynamic type.
   const ClassInfo* ClassOfObject(const Object* object);
 
-  // The function bound with the closure body numbered `body` (dispatch.h) when no other function
-  // of this state has that body; null otherwise. Such a body finds its function here, without
-  // reading its closure's upvalue.
-  const Function* OnlyFunctionWith(std::size_t body) const {
-    return body < bodies_.size() ? bodies_[body].only : nullptr;
-  }
-  // Called for every closure of a bound function made with such a body.
-  void NoteClosureBody(std::size_t body, const Function* function);
+  // The function bound with the closure body numbered `body` (dispatch.h), or the class whose
+  // instances index with it, when nothing else of this state has that body; null otherwise.
+  // Such a body finds what it serves here, without reading its closure's upvalue.
+  const Function* OnlyFunctionWith(std::size_t body) const { return static_cast<const Function*>(OnlyOwnerOf(body)); }
+  const ClassInfo* OnlyClassWith(std::size_t body) const { return static_cast<const ClassInfo*>(OnlyOwnerOf(body)); }
+  // Called for every closure made with such a body, with the function or class it serves.
+  void NoteClosureBody(std::size_t body, const void* owner);
 
   std::vector<Loader> loaders;
   ScriptHost* owner = nullptr;
@@ -85,8 +84,10 @@ class HostState {
   std::unordered_map<std::type_index, ClassInfo*> byType_;
   std::map<std::string, ClassInfo*, std::less<>> byName_;
   std::unordered_map<std::type_index, const ClassInfo*> byDynamicType_;
+  const void* OnlyOwnerOf(std::size_t body) const { return body < bodies_.size() ? bodies_[body].only : nullptr; }
+
   struct Body {
-    const Function* only = nullptr;
+    const void* only = nullptr;
     bool shared = false;
   };
   std::vector<Body> bodies_;

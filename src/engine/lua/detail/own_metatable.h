@@ -6,8 +6,9 @@
 //   own metatable  the class metatable's entries (__newindex, __tostring, __gc, __name,
 //                  __metatable), but __index is the proxy's member cache;
 //   member cache   the methods looked up so far, so that a method call is one raw table read,
-//                  and the proxy itself; its metatable, one per class, has a function __index
-//                  that finds a method (and caches it) or reads a property of the proxy.
+//                  and nothing else; its metatable, one per class, has a function __index
+//                  that finds a method (and caches it) or reads a property of the proxy, which
+//                  a registry table gives for the cache.
 // A property read then costs a cache miss more, so a proxy whose reads turn to properties
 // switches back; it keeps its own metatable (as its user value) for the next switch. With the
 // class's metatable, method lookups count towards the switch and property reads against it, so
@@ -20,7 +21,8 @@
 
 namespace engine::lua {
 
-// Prepares a fresh state: the weak-keyed table of the proxies with a metatable of their own.
+// Prepares a fresh state: the weak-keyed table of the proxies with a metatable of their own, by
+// their member caches.
 void OpenOwnMetatables(lua_State* L);
 // Makes `cls->cacheMetatable`, the metatable of its proxies' member caches, over the lookup
 // table at `lookup`.
