@@ -89,7 +89,7 @@ void LuaBehaviour::Start() {
 
 void LuaBehaviour::Update() {
   updated_ = true;
-  update_.CallInBatch();  // nothing when the script has no update
+  engine::lua::Callback<void()>::CallInBatch(update_.function().key());  // nothing when the script has no update
 }
 
 void LuaBehaviour::CollectAfterUpdates() {
