@@ -1,6 +1,7 @@
 #include "script/lua_behaviour.h"
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 #include "engine/object/fields.h"
@@ -55,7 +56,16 @@ void LuaBehaviour::RefreshFunctions() {
 
 engine::Behaviour::PhaseLines LuaBehaviour::PhaseData() const {
   auto [function, upvalue] = update_.function().CallLines();
-  return {&update_, function, upvalue};
+  return {function, upvalue, nullptr};
+}
+
+engine::Behaviour::DirectCall LuaBehaviour::DirectUpdate() const {
+  return {&RunUpdate, std::bit_cast<DirectCall::Words>(update_.function().key())};
+}
+
+void LuaBehaviour::RunUpdate(DirectCall::Words key) {
+  updated_ = true;
+  engine::lua::Callback<void()>::CallInBatch(std::bit_cast<engine::lua::LuaRef::Key>(key));
 }
 
 void LuaBehaviour::Track(LuaBehaviour* behaviour) {
@@ -88,8 +98,7 @@ void LuaBehaviour::Start() {
 }
 
 void LuaBehaviour::Update() {
-  updated_ = true;
-  engine::lua::Callback<void()>::CallInBatch(update_.function().key());  // nothing when the script has no update
+  RunUpdate(DirectUpdate().words);  // nothing when the script has no update
 }
 
 void LuaBehaviour::CollectAfterUpdates() {

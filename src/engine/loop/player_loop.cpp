@@ -34,9 +34,8 @@ struct LoopState {
   // a phase never skips or repeats anyone.
   struct Listed {
     Behaviour* behaviour;  // null once it left: a hole
-    // Behaviour::PhaseData, the behaviour itself where it names fewer, so that every turn
-    // fetches the same way.
-    Behaviour::PhaseLines data;
+    Behaviour::DirectCall direct;  // in the Update list, Behaviour::DirectUpdate
+    Behaviour::PhaseLines data;    // Behaviour::PhaseData
   };
   std::vector<Listed> lists[3];
   std::size_t holes[3] = {0, 0, 0};
@@ -102,25 +101,22 @@ struct LoopAccess {
     ++L().holes[list];
   }
 
-  static Behaviour::PhaseLines DataOf(const Behaviour* b) {
-    Behaviour::PhaseLines data = b->PhaseData();
-    for (const void*& line : data)
-      if (!line) line = b;
-    return data;
+  static LoopState::Listed EntryOf(Behaviour* b, int list) {
+    return {b, list == ListOf(Phase::Update) ? b->DirectUpdate() : Behaviour::DirectCall{}, b->PhaseData()};
   }
 
   static void Join(Behaviour* b) {
     for (int list = 0; list < 3; ++list) {
       if (b->phaseUnused_[list] || b->phaseSlot_[list] != 0) continue;
       auto& listed = L().lists[list];
-      listed.push_back({b, DataOf(b)});
+      listed.push_back(EntryOf(b, list));
       b->phaseSlot_[list] = static_cast<std::uint32_t>(listed.size());
     }
   }
 
   static void Refresh(Behaviour* b) {
     for (int list = 0; list < 3; ++list)
-      if (std::uint32_t slot = b->phaseSlot_[list]) L().lists[list][slot - 1].data = DataOf(b);
+      if (std::uint32_t slot = b->phaseSlot_[list]) L().lists[list][slot - 1] = EntryOf(b, list);
   }
 
   static void RunStarts() {
@@ -144,22 +140,30 @@ struct LoopAccess {
     int index = ListOf(phase);
     auto& listed = L().lists[index];
     // Behaviours that start during the phase wait for the next one. Each lies somewhere on the
-    // heap, so a pass over thousands waits on memory more than it works: the object and the
-    // data its call reads are fetched a few turns ahead, the first line of that data with the
-    // object and the rest later, which keeps fewer fetches under way at once.
+    // heap, so a pass over thousands waits on memory more than it works: the object, unless
+    // the call is direct, and the data its call reads are fetched a few turns ahead, the
+    // first line of that data with the object and the rest later, which keeps fewer fetches
+    // under way at once.
     constexpr std::size_t kAhead = 6, kRestAhead = 3;
     BracketScope bracket;
     for (std::size_t i = 0, n = listed.size(); i < n; ++i) {
       if (i + kAhead < n) {
         const LoopState::Listed& next = listed[i + kAhead];
-        __builtin_prefetch(next.behaviour);
-        __builtin_prefetch(next.data[0]);
+        if (!next.direct.run) __builtin_prefetch(next.behaviour);
+        if (next.data[0]) __builtin_prefetch(next.data[0]);
       }
       if (i + kRestAhead < n) {
         const LoopState::Listed& next = listed[i + kRestAhead];
-        for (std::size_t line = 1; line < next.data.size(); ++line) __builtin_prefetch(next.data[line]);
+        for (std::size_t line = 1; line < next.data.size(); ++line)
+          if (next.data[line]) __builtin_prefetch(next.data[line]);
       }
-      if (Behaviour* b = listed[i].behaviour) call(b);
+      const LoopState::Listed& turn = listed[i];
+      if (!turn.behaviour) continue;
+      if (turn.direct.run) {
+        turn.direct.run(turn.direct.words);
+      } else {
+        call(turn.behaviour);
+      }
     }
     Compact(index);
   }
