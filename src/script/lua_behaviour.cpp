@@ -51,16 +51,12 @@ void LuaBehaviour::RefreshFunctions() {
   update_ = lua->GetFunction<void()>(env_, "update");
   ondestroy_ = lua->GetFunction<void()>(env_, "ondestroy");
   onenable_ = lua->GetFunction<void()>(env_, "onenable");
-  PhaseDataChanged();
-}
-
-engine::Behaviour::PhaseLines LuaBehaviour::PhaseData() const {
-  auto [function, upvalue] = update_.function().CallLines();
-  return {function, upvalue, nullptr};
+  DirectUpdateChanged();
 }
 
 engine::Behaviour::DirectCall LuaBehaviour::DirectUpdate() const {
-  return {&RunUpdate, std::bit_cast<DirectCall::Words>(update_.function().key())};
+  const engine::lua::LuaRef& function = update_.function();
+  return {&RunUpdate, std::bit_cast<DirectCall::Words>(function.key()), function.CallLines()};
 }
 
 void LuaBehaviour::RunUpdate(DirectCall::Words key) {

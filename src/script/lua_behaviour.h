@@ -31,7 +31,6 @@ class LuaBehaviour : public engine::Behaviour {
   void Update() override;
   void OnDestroy() override;
   void Transfer(engine::Fields& fields) override;
-  PhaseLines PhaseData() const override;
   DirectCall DirectUpdate() const override;
 
   // The environment its script ran in; empty before Awake and after destruction.
