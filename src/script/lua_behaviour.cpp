@@ -1,6 +1,7 @@
 #include "script/lua_behaviour.h"
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 #include "engine/object/fields.h"
@@ -50,12 +51,17 @@ void LuaBehaviour::RefreshFunctions() {
   update_ = lua->GetFunction<void()>(env_, "update");
   ondestroy_ = lua->GetFunction<void()>(env_, "ondestroy");
   onenable_ = lua->GetFunction<void()>(env_, "onenable");
-  PhaseDataChanged();
+  DirectUpdateChanged();
 }
 
-engine::Behaviour::PhaseLines LuaBehaviour::PhaseData() const {
-  auto [function, upvalue] = update_.function().CallLines();
-  return {&update_, function, upvalue};
+engine::Behaviour::DirectCall LuaBehaviour::DirectUpdate() const {
+  const engine::lua::LuaRef& function = update_.function();
+  return {&RunUpdate, std::bit_cast<DirectCall::Words>(function.key()), function.CallLines()};
+}
+
+void LuaBehaviour::RunUpdate(DirectCall::Words key) {
+  updated_ = true;
+  engine::lua::Callback<void()>::CallInBatch(std::bit_cast<engine::lua::LuaRef::Key>(key));
 }
 
 void LuaBehaviour::Track(LuaBehaviour* behaviour) {
@@ -88,8 +94,7 @@ void LuaBehaviour::Start() {
 }
 
 void LuaBehaviour::Update() {
-  updated_ = true;
-  update_.CallInBatch();  // nothing when the script has no update
+  RunUpdate(DirectUpdate().words);  // nothing when the script has no update
 }
 
 void LuaBehaviour::CollectAfterUpdates() {

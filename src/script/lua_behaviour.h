@@ -31,7 +31,7 @@ class LuaBehaviour : public engine::Behaviour {
   void Update() override;
   void OnDestroy() override;
   void Transfer(engine::Fields& fields) override;
-  PhaseLines PhaseData() const override;
+  DirectCall DirectUpdate() const override;
 
   // The environment its script ran in; empty before Awake and after destruction.
   const engine::lua::LuaRef& environment() const { return env_; }
@@ -43,9 +43,9 @@ class LuaBehaviour : public engine::Behaviour {
 
  private:
   engine::lua::LuaRef env_;
-  // In one cache line, which the player loop fetches ahead of the call (PhaseData).
-  alignas(32) engine::lua::Callback<void()> update_;
-  engine::lua::Callback<void()> start_, ondestroy_, onenable_;
+  engine::lua::Callback<void()> update_, start_, ondestroy_, onenable_;
+  // Update through the key of update_'s function, as DirectUpdate hands it to the loop.
+  static void RunUpdate(DirectCall::Words key);
   // After the updates of a frame in which any LuaBehaviour's Update ran, the collection step
   // when it is due: taken once per frame, not asked for in every update.
   static void CollectAfterUpdates();

@@ -190,6 +190,30 @@ TEST_F(LuaHost, CallbacksOutliveTheHostAsNoOps) {
   EXPECT_TRUE(host.isOpen());
 }
 
+// A key is what a call through a reference reads, kept apart from the reference: it reaches
+// the same value while the host is open, and reads as empty once it has closed, also after a
+// fresh state took its place.
+TEST_F(LuaHost, AReferencesKeyCallsItsFunctionUntilTheHostCloses) {
+  Run("calls = 0; function tick() calls = calls + 1 end");
+  LuaRef tick = host.GetField(host.Globals(), "tick");
+  LuaRef::Key key = tick.key();
+  ASSERT_EQ(key.state(), host.state());
+  key.PushValid(host.state());
+  EXPECT_EQ(lua_topointer(host.state(), -1), tick.address());
+  lua_pop(host.state(), 1);
+  int height = lua_gettop(host.state());
+  Callback<void()>::CallInBatch(key);
+  Callback<void()>::CallInBatch(key);
+  EXPECT_EQ(Global<int>("calls"), 2);
+  EXPECT_EQ(lua_gettop(host.state()), height);
+  EXPECT_EQ(LuaRef().key().state(), nullptr);
+  host.Close();
+  EXPECT_EQ(key.state(), nullptr);
+  Callback<void()>::CallInBatch(key);  // nothing to call, and nothing read of the closed state
+  host.Reset();
+  EXPECT_EQ(key.state(), nullptr);
+}
+
 // What a call reads first, for fetching ahead of it: the function and its first upvalue, which
 // closures over one local share; nothing beyond the function where it has no upvalue.
 TEST_F(LuaHost, AFunctionsCallLinesAreItselfAndItsFirstUpvalue) {

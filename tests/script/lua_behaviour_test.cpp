@@ -55,6 +55,40 @@ TEST_F(LuaBehaviourTest, ForwardsTheLifecycleInOrderAndOnEnableOnEveryReEnabling
   EXPECT_EQ(Global("table.concat(calls, ' ')"), "awake onenable start update update onenable update ondestroy");
 }
 
+// Updates that change which behaviours run: one switching itself off, one switching another
+// off before its turn and one on again (it joins from the next frame), one destroying another
+// (it still runs that frame and never after).
+TEST_F(LuaBehaviourTest, UpdatesThatDisableEnableOrDestroyBehavioursChangeWhoRunsFromTheRightTurn) {
+  Run("calls = {}");
+  const char* note = "function update() calls[#calls + 1] = name end";
+  auto add = [&](const char* name, const std::string& text) {
+    return Add(engine::GameObject::Create(name), Script(std::string("name = '") + name + "'\n" + text));
+  };
+  add("a", R"(
+    local frames = 0
+    function update()
+      frames = frames + 1
+      calls[#calls + 1] = name .. frames
+      if frames == 2 then
+        later.enabled = false
+        sleeper.enabled = true
+        engine.Object.Destroy(doomed.gameObject)
+      end
+    end)");
+  LuaBehaviour* later = add("later", note);
+  add("quitter", "function update() calls[#calls + 1] = name; self.enabled = false end");
+  LuaBehaviour* doomed = add("doomed", note);
+  LuaBehaviour* sleeper = add("sleeper", note);
+  engine::ScriptHost& lua = Lua();
+  lua.SetField(lua.Globals(), "later", static_cast<engine::Behaviour*>(later));
+  lua.SetField(lua.Globals(), "sleeper", static_cast<engine::Behaviour*>(sleeper));
+  lua.SetField(lua.Globals(), "doomed", static_cast<engine::Behaviour*>(doomed));
+  Frames(1);
+  sleeper->SetEnabled(false);
+  Frames(2);
+  EXPECT_EQ(Global("table.concat(calls, ' ')"), "a1 later quitter doomed sleeper a2 doomed a3 sleeper");
+}
+
 TEST_F(LuaBehaviourTest, ScriptsWithFewOrNoFunctionsGetOnlyWhatTheyDefine) {
   Run("calls = {}; ran = 0");
   Add(engine::GameObject::Create("a"), Script("function update() calls[#calls + 1] = 'update' end"));

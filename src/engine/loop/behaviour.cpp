@@ -15,7 +15,7 @@ Behaviour::~Behaviour() {
   StopAllCoroutines();
 }
 
-void Behaviour::PhaseDataChanged() { PlayerLoop::RefreshPhaseData(this); }
+void Behaviour::DirectUpdateChanged() { PlayerLoop::RefreshDirectUpdate(this); }
 
 void Behaviour::FixedUpdate() { PlayerLoop::DropPhase(this, Phase::FixedUpdate); }
 void Behaviour::Update() { PlayerLoop::DropPhase(this, Phase::Update); }

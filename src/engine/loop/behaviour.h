@@ -4,6 +4,7 @@
 // "active and enabled", Start once before its first Update, Update, LateUpdate and FixedUpdate
 // every frame or step while active and enabled, OnDestroy once at the end.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -37,20 +38,26 @@ class Behaviour : public Component {
   virtual void FixedUpdate();
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
-  // Up to three addresses of what its FixedUpdate, Update and LateUpdate read first beyond the
-  // object's start (null where there are fewer), the one they read before the others in front;
-  // the loop fetches them a few behaviours ahead. Asked when the behaviour joins a phase, and
-  // again after PhaseDataChanged.
-  using PhaseLines = std::array<const void*, 3>;
-  virtual PhaseLines PhaseData() const { return {}; }
+  // A call of its Update that the loop makes from its own list, without reaching the object:
+  // `run(words)`, with words that stay good until DirectUpdateChanged. Ten thousand updates
+  // then read one dense array instead of ten thousand objects. Without `run` the loop calls
+  // Update. `lines` are what the call reads first (null where there is less), which the loop
+  // fetches a few behaviours ahead, the first one earlier.
+  struct DirectCall {
+    using Words = std::array<std::uintptr_t, 2>;
+    void (*run)(Words words) = nullptr;
+    Words words{};
+    std::array<const void*, 2> lines{};
+  };
+  virtual DirectCall DirectUpdate() const { return {}; }
 
  protected:
   Behaviour() = default;
   void TearDown() override;
   void OnHierarchyActivated() override;
   void OnHierarchyDeactivated() override;
-  // What PhaseData gives has changed; the loop asks again.
-  void PhaseDataChanged();
+  // What DirectUpdate gives has changed; the loop asks again.
+  void DirectUpdateChanged();
 
  private:
   friend class PlayerLoop;

@@ -34,11 +34,16 @@ struct LoopState {
   // a phase never skips or repeats anyone.
   struct Listed {
     Behaviour* behaviour;  // null once it left: a hole
-    // Behaviour::PhaseData, the behaviour itself where it names fewer, so that every turn
-    // fetches the same way.
-    Behaviour::PhaseLines data;
+    // Behaviour::DirectUpdate's, null outside the Update list or without one.
+    void (*run)(Behaviour::DirectCall::Words);
+    // What the call reads first: the object unless the call is direct, then the direct call's
+    // lines; the first line stands in for one not named, so every turn fetches the same way.
+    std::array<const void*, 2> lines;
   };
   std::vector<Listed> lists[3];
+  // Beside each list, the words of its direct calls: read only on their turns, they keep the
+  // list itself small for the behaviours called through their objects.
+  std::vector<Behaviour::DirectCall::Words> words[3];
   std::size_t holes[3] = {0, 0, 0};
   std::vector<Ref<Behaviour>> startQueue;
   // Per phase, the modules' hooks; their calls are shared, so a frame copies no function.
@@ -88,9 +93,17 @@ struct LoopAccess {
     LoopState& l = L();
     if (l.holes[list] == 0) return;
     auto& listed = l.lists[list];
-    std::erase_if(listed, [](const LoopState::Listed& e) { return !e.behaviour; });
-    for (std::size_t i = 0; i < listed.size(); ++i)
-      listed[i].behaviour->phaseSlot_[list] = static_cast<std::uint32_t>(i + 1);
+    auto& words = l.words[list];
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+      if (!listed[i].behaviour) continue;
+      listed[kept] = listed[i];
+      words[kept] = words[i];
+      ++kept;
+      listed[i].behaviour->phaseSlot_[list] = static_cast<std::uint32_t>(kept);
+    }
+    listed.resize(kept);
+    words.resize(kept);
     l.holes[list] = 0;
   }
 
@@ -102,25 +115,28 @@ struct LoopAccess {
     ++L().holes[list];
   }
 
-  static Behaviour::PhaseLines DataOf(const Behaviour* b) {
-    Behaviour::PhaseLines data = b->PhaseData();
-    for (const void*& line : data)
-      if (!line) line = b;
-    return data;
+  static void Set(Behaviour* b, int list, std::size_t slot) {
+    Behaviour::DirectCall direct = list == ListOf(Phase::Update) ? b->DirectUpdate() : Behaviour::DirectCall{};
+    const void* first = direct.run && direct.lines[0] ? direct.lines[0] : b;
+    const void* second = direct.run && direct.lines[1] ? direct.lines[1] : first;
+    L().lists[list][slot] = {b, direct.run, {first, second}};
+    L().words[list][slot] = direct.words;
   }
 
   static void Join(Behaviour* b) {
     for (int list = 0; list < 3; ++list) {
       if (b->phaseUnused_[list] || b->phaseSlot_[list] != 0) continue;
       auto& listed = L().lists[list];
-      listed.push_back({b, DataOf(b)});
+      listed.emplace_back();
+      L().words[list].emplace_back();
+      Set(b, list, listed.size() - 1);
       b->phaseSlot_[list] = static_cast<std::uint32_t>(listed.size());
     }
   }
 
   static void Refresh(Behaviour* b) {
     for (int list = 0; list < 3; ++list)
-      if (std::uint32_t slot = b->phaseSlot_[list]) L().lists[list][slot - 1].data = DataOf(b);
+      if (std::uint32_t slot = b->phaseSlot_[list]) Set(b, list, slot - 1);
   }
 
   static void RunStarts() {
@@ -144,22 +160,22 @@ struct LoopAccess {
     int index = ListOf(phase);
     auto& listed = L().lists[index];
     // Behaviours that start during the phase wait for the next one. Each lies somewhere on the
-    // heap, so a pass over thousands waits on memory more than it works: the object and the
-    // data its call reads are fetched a few turns ahead, the first line of that data with the
-    // object and the rest later, which keeps fewer fetches under way at once.
+    // heap, so a pass over thousands waits on memory more than it works: what each call reads
+    // first is fetched a few turns ahead, its first line earlier than the second, which keeps
+    // fewer fetches under way at once.
     constexpr std::size_t kAhead = 6, kRestAhead = 3;
+    const auto& words = L().words[index];
     BracketScope bracket;
     for (std::size_t i = 0, n = listed.size(); i < n; ++i) {
-      if (i + kAhead < n) {
-        const LoopState::Listed& next = listed[i + kAhead];
-        __builtin_prefetch(next.behaviour);
-        __builtin_prefetch(next.data[0]);
+      if (i + kAhead < n) __builtin_prefetch(listed[i + kAhead].lines[0]);
+      if (i + kRestAhead < n) __builtin_prefetch(listed[i + kRestAhead].lines[1]);
+      const LoopState::Listed& turn = listed[i];
+      if (!turn.behaviour) continue;
+      if (turn.run) {
+        turn.run(words[i]);
+      } else {
+        call(turn.behaviour);
       }
-      if (i + kRestAhead < n) {
-        const LoopState::Listed& next = listed[i + kRestAhead];
-        for (std::size_t line = 1; line < next.data.size(); ++line) __builtin_prefetch(next.data[line]);
-      }
-      if (Behaviour* b = listed[i].behaviour) call(b);
     }
     Compact(index);
   }
@@ -187,7 +203,7 @@ void PlayerLoop::DropPhase(Behaviour* b, Phase phase) {
   LoopAccess::Leave(b, list);
 }
 
-void PlayerLoop::RefreshPhaseData(Behaviour* b) { LoopAccess::Refresh(b); }
+void PlayerLoop::RefreshDirectUpdate(Behaviour* b) { LoopAccess::Refresh(b); }
 
 void PlayerLoop::Frame(double dt, double realDt) {
   Time::State& s = Time::s_;

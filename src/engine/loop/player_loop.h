@@ -81,8 +81,8 @@ class PlayerLoop {
   static void Unregister(Behaviour* behaviour);
   // The behaviour has no call of its own for this phase (FixedUpdate, Update or LateUpdate).
   static void DropPhase(Behaviour* behaviour, Phase phase);
-  // Takes the behaviour's PhaseData again in the phases it is in.
-  static void RefreshPhaseData(Behaviour* behaviour);
+  // Takes the behaviour's DirectUpdate again, when it is in the Update phase.
+  static void RefreshDirectUpdate(Behaviour* behaviour);
   static void Frame(double dt, double realDt);
 };
 

@@ -37,11 +37,11 @@ int Traceback(lua_State* L) {
   return 1;
 }
 
-int CallBatch::FirstHandler(const LuaRef& function, lua_State* L) {
+int CallBatch::FirstHandler(std::uint32_t host, lua_State* L) {
   if (handler_ != 0 || !open_ || Watchdog::inCall()) return 0;
   lua_pushcfunction(L, Traceback);
   handler_ = lua_gettop(L);
-  anchor_ = function;
+  anchor_ = {L, LUA_NOREF, host};
   return handler_;
 }
 

@@ -38,21 +38,24 @@ class CallBatch {
   }
   // The handler's index for a call of `function`, which is valid, on its state `L` (pushing it
   // at the first call); 0 when the call must bring its own.
-  static int HandlerFor(const LuaRef& function, lua_State* L) {
+  static int HandlerFor(const LuaRef::Key& function, lua_State* L) {
     // The function's host is open, so when it is the anchor's, so is the anchor's state.
-    if (handler_ != 0 && !Watchdog::inCall() && function.host() == anchor_.host() && lua_gettop(L) == handler_)
+    if (handler_ != 0 && !Watchdog::inCall() && function.host == anchor_.host && lua_gettop(L) == handler_)
         [[likely]]
       return handler_;
-    return FirstHandler(function, L);
+    return FirstHandler(function.host, L);
   }
 
  private:
-  // Pushes the handler at the first call of the batch; 0 for any other call.
-  static int FirstHandler(const LuaRef& function, lua_State* L);
+  // Pushes the handler at the first call of the batch, of a function of host `host`; 0 for any
+  // other call.
+  static int FirstHandler(std::uint32_t host, lua_State* L);
 
   static inline bool open_ = false;
   static inline int handler_ = 0;
-  static inline LuaRef anchor_;  // its host's state holds the handler, while that host is open
+  // The state and host of the first call's function: that state holds the handler, while the
+  // host is open.
+  static inline LuaRef::Key anchor_;
 };
 
 template <class Sig>
@@ -74,18 +77,20 @@ class Callback<R(A...)> {
     lua_State* L = function_.state();
     if (!L) return Default();
     if constexpr (kPlain) {
-      CallPlain(L, 0);
+      CallPlain(L, function_.key(), 0);
     } else {
       return CallWith(L, args...);
     }
   }
 
-  // A call, sharing the message handler of an open CallBatch.
-  void CallInBatch() const
+  // A call of the callback whose function has this key, sharing the message handler of an open
+  // CallBatch. Through the key, so that callers may keep keys in a dense array instead of
+  // reaching each callback.
+  static void CallInBatch(const LuaRef::Key& function)
     requires(kPlain)
   {
-    if (lua_State* L = function_.state()) [[likely]]
-      CallPlain(L, CallBatch::HandlerFor(function_, L));
+    if (lua_State* L = function.state()) [[likely]]
+      CallPlain(L, function, CallBatch::HandlerFor(function, L));
   }
 
   // A std::function sharing the reference.
@@ -138,10 +143,10 @@ class Callback<R(A...)> {
   }
   // With the handler at `handler`, or with one of its own (pushed under the function and popped
   // after) when that is 0. Cleans up relative to the top instead of reading it.
-  void CallPlain(lua_State* L, int handler) const {
+  static void CallPlain(lua_State* L, const LuaRef::Key& function, int handler) {
     bool own = handler == 0;
     if (own) lua_pushcfunction(L, Traceback);
-    function_.PushValid(L);
+    function.PushValid(L);
     if (Protected(L, 0, 0, own ? -2 : handler) != LUA_OK) [[unlikely]] {
       ReportCallError(L, "Lua callback");
       lua_pop(L, own ? 2 : 1);  // the error, and the handler if it was its own

@@ -45,6 +45,18 @@ class LuaRef {
   // itself and its first upvalue; null where there is none.
   std::array<const void*, 2> CallLines() const;
 
+  // What pushing the value reads, without the shared part that keeps the reference: a plain
+  // value of 16 bytes, for callers that keep thousands in a dense array. It is good while a
+  // LuaRef holding the same reference lives, and reads as empty once the host has closed.
+  struct Key {
+    lua_State* L = nullptr;
+    int ref = LUA_NOREF;
+    std::uint32_t host = 0;
+    lua_State* state() const { return L && HostIsOpen(host) ? L : nullptr; }
+    void PushValid(lua_State* to) const { lua_rawgeti(to, LUA_REGISTRYINDEX, ref); }
+  };
+  Key key() const { return {L_, ref_, host_}; }
+
   friend bool operator==(const LuaRef& a, const LuaRef& b) { return a.slot_ == b.slot_; }
 
   // Whether the host of that number (`host()`) is still open.
