@@ -16,7 +16,7 @@ namespace engine {
 struct LoopStep;
 }
 
-class LuaBehaviour : public engine::Behaviour {
+class LuaBehaviour final : public engine::Behaviour {
  public:
   static constexpr double GCInterval = 1.0;
   // Game time of the last collection step any LuaBehaviour ran.

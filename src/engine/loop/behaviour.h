@@ -41,8 +41,9 @@ class Behaviour : public Component {
   // A call of its Update that the loop makes from its own list, without reaching the object:
   // `run(words)`, with words that stay good until DirectUpdateChanged. Ten thousand updates
   // then read one dense array instead of ten thousand objects. Without `run` the loop calls
-  // Update. `lines` are what the call reads first (null where there is less), which the loop
-  // fetches a few behaviours ahead, the first one earlier.
+  // Update, and with it Update is passed over, so a class that gives one is final. `lines` are
+  // what the call reads first (null where there is less), which the loop fetches a few
+  // behaviours ahead, the first one earlier.
   struct DirectCall {
     using Words = std::array<std::uintptr_t, 2>;
     void (*run)(Words words) = nullptr;
