@@ -62,7 +62,7 @@ struct ThreadTurn {
     return lua_resume(L, nullptr, 0) == LUA_YIELD && lua_gettop(L) == 0;
   }
   engine::WaitFrameSteps Frames() {
-    return {&NextFrame, reinterpret_cast<void*>(static_cast<std::uintptr_t>(keep.host())), thread};
+    return {&engine::EachTurn<&NextFrame>, reinterpret_cast<void*>(static_cast<std::uintptr_t>(keep.host())), thread};
   }
 };
 

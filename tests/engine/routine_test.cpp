@@ -213,7 +213,7 @@ TEST_F(Routines_, FrameStepsTakeTheRoutinesTurnEachFrameUntilOneSaysStop) {
   Counted counted{this, 3};
   auto stepping = [&]() -> Routine {
     Mark("start");
-    WaitFrameSteps wait{&Counted::Step, &counted};
+    WaitFrameSteps wait{&EachTurn<&Counted::Step>, &counted};
     co_await wait;
     Mark("resumed");
     co_await NextFrame{};
@@ -247,7 +247,7 @@ TEST_F(Routines_, AStepThatStartsRoutinesKeepsItsPlaceBeforeThem) {
     }
   };
   auto stepping = [&]() -> Routine {  // named: the routine's frame refers to the lambda
-    WaitFrameSteps wait{&Counted::Step, &counted};
+    WaitFrameSteps wait{&EachTurn<&Counted::Step>, &counted};
     co_await wait;
     Mark("resumed");
   };
@@ -257,6 +257,70 @@ TEST_F(Routines_, AStepThatStartsRoutinesKeepsItsPlaceBeforeThem) {
   expected.insert(expected.end(), kStarted, "new@2");
   EXPECT_EQ(trace, expected);
   EXPECT_EQ(Routines::count(), 0u);
+}
+
+// Routines in a row waiting on one step are stepped together; what a turn does to the routines
+// after it in the row holds from the next turn on.
+// A frame-steps wait that marks each turn under its name; in its second turn `turn` runs and
+// says whether to wait again.
+struct Named {
+  Routines_* test;
+  std::string name;
+  std::function<bool()> turn;
+  int taken = 0;
+  static bool Step(void* self, void*) noexcept {
+    auto& n = *static_cast<Named*>(self);
+    n.test->Mark("step" + n.name);
+    return ++n.taken != 2 || !n.turn || n.turn();
+  }
+};
+
+TEST_F(Routines_, WhatAStepDoesToTheRoutinesAfterItHoldsFromTheNextTurn) {
+  struct Case {
+    const char* name;
+    std::function<void(Host* third, RoutineHandle& thirdRoutine)> first;  // A's second turn
+    bool secondGoesOn;                                                   // after B's second turn
+    std::vector<std::string> secondFrame;
+  };
+  const Case cases[] = {
+      {"the second goes on between the others", nullptr, true, {"stepA", "stepB", "resumedB", "stepC"}},
+      {"the first stops the third", [](Host* third, RoutineHandle& r) { third->StopCoroutine(r); }, false,
+       {"stepA", "stepB"}},
+      {"the first destroys the third's owner", [](Host* third, RoutineHandle&) { Object::DestroyImmediate(third->gameObject()); },
+       false, {"stepA", "stepB"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Host* third = GameObject::Create("third")->AddComponent<Host>();
+    Ref<Host> thirdAlive(third);
+    RoutineHandle thirdRoutine;
+    Named a{this, "A"}, b{this, "B"}, cc{this, "C"};
+    a.turn = [&] {
+      if (c.first) c.first(third, thirdRoutine);
+      return true;
+    };
+    b.turn = [&] { return !c.secondGoesOn; };
+    auto waiting = [&](Named* named) -> Routine {
+      WaitFrameSteps wait{&EachTurn<&Named::Step>, named};
+      co_await wait;
+      Mark("resumed" + named->name);
+      for (;;) co_await NextFrame{};
+    };
+    host->StartCoroutine(waiting(&a));
+    host->StartCoroutine(waiting(&b));
+    thirdRoutine = third->StartCoroutine(waiting(&cc));
+    Frames(1);
+    trace.clear();
+    Frames(1);
+    std::vector<std::string> expected;
+    for (const std::string& mark : c.secondFrame) expected.push_back(mark + "@" + std::to_string(Time::frameCount()));
+    EXPECT_EQ(trace, expected);
+    Frames(1);
+    EXPECT_TRUE(thirdRoutine.isDone() || c.secondGoesOn);
+    host->StopAllCoroutines();
+    if (Host* t = thirdAlive.get()) Object::DestroyImmediate(t->gameObject());
+    trace.clear();
+  }
 }
 
 TEST_F(Routines_, ARoutineWaitingOnFrameStepsStopsWhateverStopsIt) {
@@ -282,7 +346,7 @@ TEST_F(Routines_, ARoutineWaitingOnFrameStepsStopsWhateverStopsIt) {
     counted.during = [&] { c.stop(owner, handle); };
     bool resumed = false;
     handle = owner->StartCoroutine([&]() -> Routine {
-      WaitFrameSteps wait{&Counted::Step, &counted};
+      WaitFrameSteps wait{&EachTurn<&Counted::Step>, &counted};
       co_await wait;
       resumed = true;
     }());

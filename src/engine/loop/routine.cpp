@@ -23,20 +23,6 @@ void ResumeNow(RoutineState& s) {
   if (s.stopRequested) Routines::Stop(s);
 }
 
-// A frame's turn of a FrameSteps wait; the routine itself resumes only once the step is over.
-void TakeStep(RoutineState& s) {
-  s.running = true;
-  bool again = s.step(s.stepContext, s.stepSubject);
-  s.running = false;
-  if (s.stopRequested) {
-    Routines::Stop(s);
-  } else if (again) {
-    s.frame = Time::frameCount();
-  } else {
-    ResumeNow(s);
-  }
-}
-
 // States come from a pool in start order and are fetched well ahead; a few routines later,
 // once a state has arrived, what its turn reads next: the step's subject, or the frame to resume
 // (both its lines: resuming writes to the awaiter past its first).
@@ -90,6 +76,45 @@ class OwnerSeen {
   std::uint64_t releases_ = 0;
   bool alive_ = false;
 };
+
+// The frame steps of the routines in a row from `i` that wait on the same step, are due and
+// have their owner: handed to the step at once, the routines marked running meanwhile so that a
+// stop of one waits for the step to end. A routine the step did not reach keeps its turn, taken
+// again in this pass. Returns how many the step took.
+std::size_t TakeSteps(const std::vector<std::shared_ptr<RoutineState>>& all, std::size_t i, std::size_t n, bool fixed,
+                      OwnerSeen& owners) {
+  constexpr std::size_t kRun = 32;
+  StepTurn turns[kRun]{};
+  RoutineState* states[kRun];
+  const FrameStep step = all[i]->step;
+  std::size_t count = 0;
+  for (std::size_t j = i; j < n && count < kRun; ++j) {
+    if (j > i) Prefetch(all, j, n);
+    RoutineState& s = *all[j];
+    if (s.finished || s.wait != WaitKind::FrameSteps || s.step != step || !Due(s, fixed) || !owners.Alive(s.owner))
+      break;
+    s.running = true;
+    states[count] = &s;
+    turns[count++] = {s.stepContext, s.stepSubject};
+  }
+  bool lastWaitsAgain = true;
+  std::size_t taken = step(turns, count, &lastWaitsAgain);
+  int frame = Time::frameCount();
+  for (std::size_t k = 0; k < count; ++k) {
+    RoutineState& s = *states[k];
+    s.running = false;
+    if (s.stopRequested) {
+      Routines::Stop(s);
+    } else if (k < taken) {
+      if (k + 1 < taken || lastWaitsAgain) {
+        s.frame = frame;
+      } else {
+        ResumeNow(s);
+      }
+    }
+  }
+  return taken;
+}
 
 }  // namespace
 
@@ -166,6 +191,7 @@ RoutineHandle Routines::Start(Behaviour* owner, Routine routine) {
 }
 
 void Routines::Stop(RoutineState& s) {
+  ++stops_;
   if (s.running) {
     s.stopRequested = true;
     return;
@@ -188,7 +214,9 @@ void Routines::Resume(bool fixed) {
       if (!owners.Alive(s.owner)) {
         Stop(s);
       } else if (s.wait == WaitKind::FrameSteps) {
-        TakeStep(s);
+        std::size_t taken = TakeSteps(all, i, n, fixed, owners);
+        for (std::size_t k = i + 1; k < i + taken; ++k) anyFinished |= all[k]->finished;
+        i += taken - 1;
       } else {
         ResumeNow(s);
       }

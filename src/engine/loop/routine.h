@@ -16,6 +16,7 @@
 // and for conditions are checked after Update; fixed-step waits after each FixedUpdate.
 #include <coroutine>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -67,9 +68,18 @@ class Routine {
 
 enum class WaitKind : unsigned char { None, NextFrame, Seconds, RealSeconds, Condition, FixedStep, Inner, FrameSteps };
 
-// A turn the loop takes in a routine's place, once per frame, instead of resuming it, given
-// what its wait named; true when the routine waits another frame.
-using FrameStep = bool (*)(void* context, void* subject) noexcept;
+// The turns the loop takes in the place of routines waiting frame steps, once per frame
+// instead of resuming them. The loop hands the routines in a row that wait on one step function
+// to it at once, each turn with the two words its wait named; the step takes them in order and
+// returns how many it took, and in `waitsAgain` whether the last routine it took waits another
+// frame (every one before it does). It stops after the first routine that goes on, and after a
+// turn that stopped a routine or released a handle (`Routines::changes()` moved), since the
+// loop must look at the rest again. `EachTurn` makes one from a step of one turn.
+struct StepTurn {
+  void* context;
+  void* subject;
+};
+using FrameStep = std::size_t (*)(const StepTurn* turns, std::size_t count, bool* waitsAgain) noexcept;
 
 struct Routine::promise_type {
   RoutineState* state = nullptr;
@@ -154,9 +164,9 @@ inline BasicWait<WaitKind::Condition> WaitUntil(std::function<bool()> condition)
 inline BasicWait<WaitKind::Condition> WaitWhile(std::function<bool()> condition) {
   return {0, [c = std::move(condition)] { return !c(); }};
 }
-// Waits frame after frame for as long as `step(context, subject)`, which the loop calls once
-// per frame in the routine's turn, returns true; the routine resumes in the frame it returns
-// false. For a routine whose every frame is one small piece of work, thousands of them each
+// Waits frame after frame for as long as the step, which the loop takes once per frame in the
+// routine's turn (see FrameStep), says the routine waits again; the routine resumes in the frame
+// it says not. For a routine whose every frame is one small piece of work, thousands of them each
 // frame: the loop runs the step without entering the routine, and reads nothing of the routine
 // but the two words, kept beside the wait. `subject`, when given, is the memory the step works
 // on, which the loop fetches a few routines ahead; what either points to must live while the
@@ -200,6 +210,26 @@ class Routines {
   static std::size_t count();
   // Drops every routine at once (a fresh world).
   static void Clear();
+  // Moves whenever a routine is stopped or a handle is released.
+  static std::uint64_t changes() { return stops_ + Object::releaseCount(); }
+
+ private:
+  static inline std::uint64_t stops_ = 0;
 };
+
+// A FrameStep from `Step(context, subject)`, one turn that says whether its routine waits again.
+template <bool (*Step)(void* context, void* subject) noexcept>
+std::size_t EachTurn(const StepTurn* turns, std::size_t count, bool* waitsAgain) noexcept {
+  std::uint64_t seen = Routines::changes();
+  std::size_t i = 0;
+  bool again = true;
+  while (i < count) {
+    again = Step(turns[i].context, turns[i].subject);
+    ++i;
+    if (!again || Routines::changes() != seen) break;
+  }
+  *waitsAgain = again;
+  return i;
+}
 
 }  // namespace engine
