@@ -167,8 +167,8 @@ inline BasicWait<WaitKind::Condition> WaitWhile(std::function<bool()> condition)
 // Waits frame after frame for as long as the step, which the loop takes once per frame in the
 // routine's turn (see FrameStep), says the routine waits again; the routine resumes in the frame
 // it says not. For a routine whose every frame is one small piece of work, thousands of them each
-// frame: the loop runs the step without entering the routine, and reads nothing of the routine
-// but the two words, kept beside the wait. `subject`, when given, is the memory the step works
+// frame: the loop runs the step without entering the routine, reading its state, where the wait
+// keeps its two words, and not its frame. `subject`, when given, is the memory the step works
 // on, which the loop fetches a few routines ahead; what either points to must live while the
 // routine waits.
 struct WaitFrameSteps {
