@@ -42,13 +42,13 @@ struct ThreadTurn {
   lua_State* thread = nullptr;
   lua_State* from = nullptr;
   engine::lua::LuaRef keep;  // the thread lives while we run it
-  int status = LUA_OK;
 
-  // Resumes the thread; false, without touching it, once its environment has closed.
+  // Resumes the thread; false, without touching it, once its environment has closed. How it
+  // stopped is the thread's status.
   bool Resume() noexcept {
     if (!keep.valid()) return false;
     engine::lua::Watchdog::Call call;
-    status = lua_resume(thread, from, 0);
+    lua_resume(thread, from, 0);
     return true;
   }
   // A frame of the usual wait, taken by the loop, which reads nothing of the routine but the
@@ -82,14 +82,14 @@ engine::Routine RunLuaRoutine(engine::lua::LuaRef function) {
     if (!turn.Resume()) co_return;  // the environment closed under us
     // The usual wait, a frame, is left to the loop, which resumes the thread in its turn
     // frame after frame; thousands of routines take it every frame.
-    while (turn.status == LUA_YIELD && lua_gettop(thread) == 0) {
+    while (lua_status(thread) == LUA_YIELD && lua_gettop(thread) == 0) {
       engine::WaitFrameSteps wait = turn.Frames();
       co_await wait;
       if (!turn.keep.valid()) co_return;
-      turn.status = lua_status(thread);
     }
-    if (turn.status == LUA_OK) co_return;
-    if (turn.status != LUA_YIELD) {
+    int status = lua_status(thread);
+    if (status == LUA_OK) co_return;
+    if (status != LUA_YIELD) {
       luaL_traceback(L, thread, engine::lua::ErrorValueText(thread, -1).c_str(), 0);
       engine::Debug::LogError(std::string("Lua routine failed: ") + lua_tostring(L, -1));
       lua_pop(L, 1);
