@@ -56,12 +56,25 @@ void LuaBehaviour::RefreshFunctions() {
 
 engine::Behaviour::DirectCall LuaBehaviour::DirectUpdate() const {
   const engine::lua::LuaRef& function = update_.function();
-  return {&RunUpdate, std::bit_cast<DirectCall::Words>(function.key()), function.CallLines()};
+  return {&RunUpdates, {std::bit_cast<DirectCall::Words>(function.key()), function.CallLines()}};
 }
 
-void LuaBehaviour::RunUpdate(DirectCall::Words key) {
+std::size_t LuaBehaviour::RunUpdates(const DirectCall::Turn* turns, std::size_t n) {
+  // What each call reads first is fetched a few turns ahead, the first line earlier than the
+  // second, which keeps fewer fetches under way at once.
+  constexpr std::size_t kAhead = 6, kRestAhead = 3;
   updated_ = true;
-  engine::lua::Callback<void()>::CallInBatch(std::bit_cast<engine::lua::LuaRef::Key>(key));
+  std::uint64_t seen = engine::PlayerLoop::changes();
+  engine::lua::CallBatch::Run run;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) __builtin_prefetch(turns[i + kAhead].lines[0]);
+    if (i + kRestAhead < n) __builtin_prefetch(turns[i + kRestAhead].lines[1]);
+    engine::lua::Callback<void()>::CallInBatch(std::bit_cast<engine::lua::LuaRef::Key>(turns[i].words), run);
+    // The turns after this one may have left, or moved with the list.
+    if (engine::PlayerLoop::changes() != seen) [[unlikely]]
+      return i + 1;
+  }
+  return n;
 }
 
 void LuaBehaviour::Track(LuaBehaviour* behaviour) {
@@ -94,7 +107,8 @@ void LuaBehaviour::Start() {
 }
 
 void LuaBehaviour::Update() {
-  RunUpdate(DirectUpdate().words);  // nothing when the script has no update
+  DirectCall::Turn turn = DirectUpdate().turn;
+  RunUpdates(&turn, 1);  // nothing when the script has no update
 }
 
 void LuaBehaviour::CollectAfterUpdates() {

@@ -44,8 +44,9 @@ class LuaBehaviour final : public engine::Behaviour {
  private:
   engine::lua::LuaRef env_;
   engine::lua::Callback<void()> update_, start_, ondestroy_, onenable_;
-  // Update through the key of update_'s function, as DirectUpdate hands it to the loop.
-  static void RunUpdate(DirectCall::Words key);
+  // The updates of a run of LuaBehaviours, through the keys of their update_ functions, as
+  // DirectUpdate hands them to the loop.
+  static std::size_t RunUpdates(const DirectCall::Turn* turns, std::size_t n);
   // After the updates of a frame in which any LuaBehaviour's Update ran, the collection step
   // when it is due: taken once per frame, not asked for in every update.
   static void CollectAfterUpdates();

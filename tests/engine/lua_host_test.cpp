@@ -202,14 +202,15 @@ TEST_F(LuaHost, AReferencesKeyCallsItsFunctionUntilTheHostCloses) {
   EXPECT_EQ(lua_topointer(host.state(), -1), tick.address());
   lua_pop(host.state(), 1);
   int height = lua_gettop(host.state());
-  Callback<void()>::CallInBatch(key);
-  Callback<void()>::CallInBatch(key);
+  CallBatch::Run run;
+  Callback<void()>::CallInBatch(key, run);
+  Callback<void()>::CallInBatch(key, run);
   EXPECT_EQ(Global<int>("calls"), 2);
   EXPECT_EQ(lua_gettop(host.state()), height);
   EXPECT_EQ(LuaRef().key().state(), nullptr);
   host.Close();
   EXPECT_EQ(key.state(), nullptr);
-  Callback<void()>::CallInBatch(key);  // nothing to call, and nothing read of the closed state
+  Callback<void()>::CallInBatch(key, run);  // nothing to call, and nothing read of the closed state
   host.Reset();
   EXPECT_EQ(key.state(), nullptr);
 }

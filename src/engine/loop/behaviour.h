@@ -4,6 +4,7 @@
 // "active and enabled", Start once before its first Update, Update, LateUpdate and FixedUpdate
 // every frame or step while active and enabled, OnDestroy once at the end.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -38,17 +39,23 @@ class Behaviour : public Component {
   virtual void FixedUpdate();
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
-  // A call of its Update that the loop makes from its own list, without reaching the object:
-  // `run(words)`, with words that stay good until DirectUpdateChanged. Ten thousand updates
-  // then read one dense array instead of ten thousand objects. Without `run` the loop calls
-  // Update, and with it Update is passed over, so a class that gives one is final. `lines` are
-  // what the call reads first (null where there is less), which the loop fetches a few
-  // behaviours ahead, the first one earlier.
+  // A call of its Update that the loop makes from its own list, without reaching the object.
+  // Ten thousand updates then read one dense array instead of ten thousand objects. The loop
+  // hands each run of behaviours in a row that give the same `run` to it at once:
+  // `run(turns, n)` makes their updates in order and returns how many it made, which is n, or
+  // fewer when one of them changed who the loop runs (`PlayerLoop::changes()` moved); the loop
+  // then looks again from the next. A turn's words stay good until DirectUpdateChanged, and
+  // its `lines` are what its call reads first (null where there is less), for the run to fetch
+  // a few turns ahead. Without `run` the loop calls Update, and with it Update is passed over,
+  // so a class that gives one is final.
   struct DirectCall {
     using Words = std::array<std::uintptr_t, 2>;
-    void (*run)(Words words) = nullptr;
-    Words words{};
-    std::array<const void*, 2> lines{};
+    struct Turn {
+      Words words{};
+      std::array<const void*, 2> lines{};
+    };
+    std::size_t (*run)(const Turn* turns, std::size_t n) = nullptr;
+    Turn turn{};
   };
   virtual DirectCall DirectUpdate() const { return {}; }
 

@@ -35,15 +35,12 @@ struct LoopState {
   struct Listed {
     Behaviour* behaviour;  // null once it left: a hole
     // Behaviour::DirectUpdate's, null outside the Update list or without one.
-    void (*run)(Behaviour::DirectCall::Words);
-    // What the call reads first: the object unless the call is direct, then the direct call's
-    // lines; the first line stands in for one not named, so every turn fetches the same way.
-    std::array<const void*, 2> lines;
+    std::size_t (*run)(const Behaviour::DirectCall::Turn* turns, std::size_t n);
   };
   std::vector<Listed> lists[3];
-  // Beside each list, the words of its direct calls: read only on their turns, they keep the
-  // list itself small for the behaviours called through their objects.
-  std::vector<Behaviour::DirectCall::Words> words[3];
+  // Beside each list, the turns of its direct calls: read only by the runs they are handed
+  // to, they keep the list itself small for the behaviours called through their objects.
+  std::vector<Behaviour::DirectCall::Turn> turns[3];
   std::size_t holes[3] = {0, 0, 0};
   std::vector<Ref<Behaviour>> startQueue;
   // Per phase, the modules' hooks; their calls are shared, so a frame copies no function.
@@ -93,17 +90,17 @@ struct LoopAccess {
     LoopState& l = L();
     if (l.holes[list] == 0) return;
     auto& listed = l.lists[list];
-    auto& words = l.words[list];
+    auto& turns = l.turns[list];
     std::size_t kept = 0;
     for (std::size_t i = 0; i < listed.size(); ++i) {
       if (!listed[i].behaviour) continue;
       listed[kept] = listed[i];
-      words[kept] = words[i];
+      turns[kept] = turns[i];
       ++kept;
       listed[i].behaviour->phaseSlot_[list] = static_cast<std::uint32_t>(kept);
     }
     listed.resize(kept);
-    words.resize(kept);
+    turns.resize(kept);
     l.holes[list] = 0;
   }
 
@@ -113,14 +110,14 @@ struct LoopAccess {
     L().lists[list][slot - 1].behaviour = nullptr;
     slot = 0;
     ++L().holes[list];
+    ++PlayerLoop::changes_;
   }
 
   static void Set(Behaviour* b, int list, std::size_t slot) {
     Behaviour::DirectCall direct = list == ListOf(Phase::Update) ? b->DirectUpdate() : Behaviour::DirectCall{};
-    const void* first = direct.run && direct.lines[0] ? direct.lines[0] : b;
-    const void* second = direct.run && direct.lines[1] ? direct.lines[1] : first;
-    L().lists[list][slot] = {b, direct.run, {first, second}};
-    L().words[list][slot] = direct.words;
+    L().lists[list][slot] = {b, direct.run};
+    L().turns[list][slot] = direct.turn;
+    ++PlayerLoop::changes_;
   }
 
   static void Join(Behaviour* b) {
@@ -128,7 +125,7 @@ struct LoopAccess {
       if (b->phaseUnused_[list] || b->phaseSlot_[list] != 0) continue;
       auto& listed = L().lists[list];
       listed.emplace_back();
-      L().words[list].emplace_back();
+      L().turns[list].emplace_back();
       Set(b, list, listed.size() - 1);
       b->phaseSlot_[list] = static_cast<std::uint32_t>(listed.size());
     }
@@ -160,21 +157,23 @@ struct LoopAccess {
     int index = ListOf(phase);
     auto& listed = L().lists[index];
     // Behaviours that start during the phase wait for the next one. Each lies somewhere on the
-    // heap, so a pass over thousands waits on memory more than it works: what each call reads
-    // first is fetched a few turns ahead, its first line earlier than the second, which keeps
-    // fewer fetches under way at once.
-    constexpr std::size_t kAhead = 6, kRestAhead = 3;
-    const auto& words = L().words[index];
+    // heap, so a pass over thousands waits on memory more than it works: the objects called
+    // through are fetched a few turns ahead, as direct runs fetch what their turns read.
+    constexpr std::size_t kAhead = 6;
     BracketScope bracket;
-    for (std::size_t i = 0, n = listed.size(); i < n; ++i) {
-      if (i + kAhead < n) __builtin_prefetch(listed[i + kAhead].lines[0]);
-      if (i + kRestAhead < n) __builtin_prefetch(listed[i + kRestAhead].lines[1]);
+    for (std::size_t i = 0, n = listed.size(); i < n;) {
       const LoopState::Listed& turn = listed[i];
-      if (!turn.behaviour) continue;
-      if (turn.run) {
-        turn.run(words[i]);
+      if (!turn.behaviour) {
+        ++i;
+      } else if (auto* run = turn.run) {
+        std::size_t end = i + 1;
+        while (end < n && listed[end].run == run && listed[end].behaviour) ++end;
+        // Always at least one: a run makes its first turn's call before it looks for changes.
+        i += std::max<std::size_t>(run(&L().turns[index][i], end - i), 1);
       } else {
+        if (i + kAhead < n) __builtin_prefetch(listed[i + kAhead].behaviour);
         call(turn.behaviour);
+        ++i;
       }
     }
     Compact(index);

@@ -75,6 +75,9 @@ class PlayerLoop {
   // clocks at zero.
   static void Reset();
 
+  // Moves whenever a behaviour joins or leaves a phase's list, or its direct update changes.
+  static std::uint64_t changes() { return changes_; }
+
  private:
   friend class Behaviour;
   static void Register(Behaviour* behaviour);
@@ -84,6 +87,9 @@ class PlayerLoop {
   // Takes the behaviour's DirectUpdate again, when it is in the Update phase.
   static void RefreshDirectUpdate(Behaviour* behaviour);
   static void Frame(double dt, double realDt);
+
+  friend struct LoopAccess;
+  static inline std::uint64_t changes_ = 0;
 };
 
 // Joins a module to the frame when the program starts, from the module's own file:

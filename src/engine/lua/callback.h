@@ -46,6 +46,26 @@ class CallBatch {
     return FirstHandler(function.host, L);
   }
 
+  // The handler for calls in a row with no other work of the host's between them, such as
+  // the turns of one run of updates: the first call of a host looks for it as HandlerFor does,
+  // and the next ones take what it found, since each call leaves the stack as it found it.
+  class Run {
+   public:
+    int HandlerFor(const LuaRef::Key& function, lua_State* L) {
+      if (function.host == host_ && shared_ == CallBatch::handler_) [[likely]]
+        return handler_;
+      handler_ = CallBatch::HandlerFor(function, L);
+      host_ = function.host;
+      shared_ = CallBatch::handler_;
+      return handler_;
+    }
+
+   private:
+    int handler_ = 0;
+    std::uint32_t host_ = 0;  // no host has number 0: the first call looks
+    int shared_ = 0;          // the batch's handler when it looked, which a close takes away
+  };
+
  private:
   // Pushes the handler at the first call of the batch, of a function of host `host`; 0 for any
   // other call.
@@ -84,13 +104,13 @@ class Callback<R(A...)> {
   }
 
   // A call of the callback whose function has this key, sharing the message handler of an open
-  // CallBatch. Through the key, so that callers may keep keys in a dense array instead of
-  // reaching each callback.
-  static void CallInBatch(const LuaRef::Key& function)
+  // CallBatch, as the calls of `run` do. Through the key, so that callers may keep keys in a
+  // dense array instead of reaching each callback.
+  static void CallInBatch(const LuaRef::Key& function, CallBatch::Run& run)
     requires(kPlain)
   {
     if (lua_State* L = function.state()) [[likely]]
-      CallPlain(L, function, CallBatch::HandlerFor(function, L));
+      CallPlain(L, function, run.HandlerFor(function, L));
   }
 
   // A std::function sharing the reference.
