@@ -80,18 +80,20 @@ class OwnerSeen {
 // The frame steps of the routines in a row from `i` that wait on the same step, are due and
 // have their owner: handed to the step at once, the routines marked running meanwhile so that a
 // stop of one waits for the step to end. A routine the step did not reach keeps its turn, taken
-// again in this pass. Returns how many the step took.
-std::size_t TakeSteps(const std::vector<std::shared_ptr<RoutineState>>& all, std::size_t i, std::size_t n, bool fixed,
-                      OwnerSeen& owners) {
+// again in this pass. Returns how many the step took, and in `anyFinished` whether one of them
+// finished. Frame steps wait frames, never fixed steps: only the frame's pass takes them.
+std::size_t TakeSteps(const std::vector<std::shared_ptr<RoutineState>>& all, std::size_t i, std::size_t n,
+                      OwnerSeen& owners, bool& anyFinished) {
   constexpr std::size_t kRun = 32;
   StepTurn turns[kRun]{};
   RoutineState* states[kRun];
   const FrameStep step = all[i]->step;
+  const int frame = Time::frameCount();
   std::size_t count = 0;
   for (std::size_t j = i; j < n && count < kRun; ++j) {
     if (j > i) Prefetch(all, j, n);
     RoutineState& s = *all[j];
-    if (s.finished || s.wait != WaitKind::FrameSteps || s.step != step || !Due(s, fixed) || !owners.Alive(s.owner))
+    if (s.finished || s.wait != WaitKind::FrameSteps || s.step != step || s.frame >= frame || !owners.Alive(s.owner))
       break;
     s.running = true;
     states[count] = &s;
@@ -99,7 +101,6 @@ std::size_t TakeSteps(const std::vector<std::shared_ptr<RoutineState>>& all, std
   }
   bool lastWaitsAgain = true;
   std::size_t taken = step(turns, count, &lastWaitsAgain);
-  int frame = Time::frameCount();
   for (std::size_t k = 0; k < count; ++k) {
     RoutineState& s = *states[k];
     s.running = false;
@@ -112,6 +113,7 @@ std::size_t TakeSteps(const std::vector<std::shared_ptr<RoutineState>>& all, std
         ResumeNow(s);
       }
     }
+    anyFinished |= s.finished;
   }
   return taken;
 }
@@ -214,9 +216,7 @@ void Routines::Resume(bool fixed) {
       if (!owners.Alive(s.owner)) {
         Stop(s);
       } else if (s.wait == WaitKind::FrameSteps) {
-        std::size_t taken = TakeSteps(all, i, n, fixed, owners);
-        for (std::size_t k = i + 1; k < i + taken; ++k) anyFinished |= all[k]->finished;
-        i += taken - 1;
+        i += TakeSteps(all, i, n, owners, anyFinished) - 1;
       } else {
         ResumeNow(s);
       }
